@@ -1,0 +1,93 @@
+#pragma once
+// The data module: the one connection to the bank, the shared table and query objects
+// every window uses, and the shared counter and daily-log operations.
+
+#include "database.h"
+#include "dataset.h"
+
+#include <QDate>
+#include <QObject>
+
+#include <functional>
+
+namespace qiming {
+
+// The program folder as a path prefix with exactly one trailing '/'.
+QString makeAppPath(const QString& folder);
+
+// Seconds of an "h:mm:ss" text, read as the clocks write it. Throws std::invalid_argument
+// when a piece is not a decimal integer.
+qint64 ParseTimeString(const QString& text);
+
+// Seconds as "hh:mm:ss", each part at least two digits.
+QString formatLogTime(qint64 seconds);
+
+// Seconds as the clocks show them: "h:mm:ss" with hours unpadded.
+QString formatClockTime(qint64 seconds);
+
+// A score as "%2.2f" of (answers - wrong) / answers x 100, "0" when nothing was answered.
+QString scoreText(qint64 answers, qint64 wrong);
+
+class TDM1 : public QObject {
+    Q_OBJECT
+public:
+    // programFolder: the folder of the executable; the bank is data/QIMING000001.mdb below it.
+    explicit TDM1(const QString& programFolder, const QString& password, QObject* parent = nullptr);
+    ~TDM1() override;
+
+    // Connects to the bank and records the outcome in `connected`; never creates or changes a file.
+    void DataModuleCreate();
+
+    QString AppPath;
+    bool connected = false;
+    QString connectError; // why the connection failed, for diagnostics
+
+    // Where "today" comes from; tests replace it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    QString todayText() const { return today().toString(Qt::ISODate); }
+
+    Database ADOCn1;
+    Database ADOCn2; // an upgrade file
+
+    Dataset Cn1Query1;
+    Dataset Cn1Table_kmmc;
+    Dataset Cn1Table_tx;
+    Dataset Cn1Query_tm;
+    Dataset Cn1Query2;
+    Dataset cn1query_nr;
+    Dataset Cn1Table_rz;
+    Dataset Cn1Query_exam;
+    Dataset Cn1Table_cj;
+    Dataset Cn1Table_plan;
+    Dataset Cn1Table_fgmc;
+    Dataset ADOQ_kmmc;
+    Dataset m_query;
+    Dataset m_queryDetail;
+    Dataset ADOQ_kl;
+    Dataset Cn1Query3;
+    Dataset Cn2Query1;
+
+    // Points Cn1Table_tx at tab_tx<subject> (1..5) and opens it.
+    void openTypeTable(int subject);
+
+    // Counter and log operations. Flags: 2 = yes, 1 = no.
+    void LogDailyProgress(int firstToday, int wrong, int previousWrong);
+    void BumpChapterCounters(const QString& code, int firstAnswer, int wrong);
+    void BumpRuleCounters(const QStringList& articles, const QStringList& laws, const QStringList& groups,
+                          int firstAnswer, int wrong);
+    void AddStudyTime(const QString& elapsed);
+    int TotalPaperScore();
+    void DeletePaperTable(const QString& name);
+    void Cn1DS_kmmcDataChange();
+
+    QString databasePath() const;
+
+private:
+    static void ensureOpen(Dataset& set);
+    QString password_;
+};
+
+// The running program's data module; set at start-up.
+extern TDM1* DM1;
+
+} // namespace qiming

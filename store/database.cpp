@@ -1,0 +1,326 @@
+#include "database.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace qiming {
+
+namespace {
+
+QString errorText(sqlite3* db, const QString& context)
+{
+    return context + QStringLiteral(": ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "no connection");
+}
+
+// len(x): number of characters of a text, as the bank's statements count code lengths.
+void sqlLen(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    sqlite3_result_int64(ctx, QString::fromUtf8(text).size());
+}
+
+// CINT(x): nearest integer, halves to the even neighbour.
+void sqlCint(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::nearbyint(sqlite3_value_double(argv[0]))));
+}
+
+} // namespace
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK)
+        throw DbError(errorText(db_, QStringLiteral("prepare \"%1\"").arg(sql)), sqlite3_errcode(db_));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        // A null QString still counts as text: only an invalid QVariant is NULL.
+        if (value.isValid() && value.typeId() == QMetaType::QString)
+            rc = sqlite3_bind_text(stmt_, index, "", 0, SQLITE_STATIC);
+        else
+            rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(errorText(db_, QStringLiteral("bind")), rc);
+}
+
+void Statement::bind(const QString& name, const QVariant& value)
+{
+    const QByteArray key = (name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name).toUtf8();
+    const int index = sqlite3_bind_parameter_index(stmt_, key.constData());
+    if (index == 0)
+        throw DbError(QStringLiteral("no parameter %1 in \"%2\"").arg(name, sql_), SQLITE_RANGE);
+    bind(index, value);
+}
+
+void Statement::bindAll(const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(errorText(db_, QStringLiteral("\"%1\"").arg(sql_)), rc);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+QVariant Statement::column(int i) const
+{
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& path, OpenMode mode)
+{
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    if (mode != OpenMode::Create && !QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("no database file %1").arg(path), SQLITE_CANTOPEN);
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorText(db, QStringLiteral("open %1").arg(path));
+        sqlite3_close_v2(db);
+        throw DbError(message, rc);
+    }
+    db_ = db;
+    path_ = path;
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_function_v2(db_, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "CINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlCint, nullptr,
+                               nullptr, nullptr);
+    try {
+        // Reading the schema proves the file is a database at all.
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
+        execScript(QStringLiteral("PRAGMA foreign_keys=OFF;"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    path_.clear();
+}
+
+std::unique_ptr<Statement> Database::prepare(const QString& sql) const
+{
+    if (!db_)
+        throw DbError(QStringLiteral("database is not open"), SQLITE_MISUSE);
+    return std::make_unique<Statement>(db_, sql);
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    auto st = prepare(sql);
+    st->bindAll(params);
+    while (st->step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+void Database::execScript(const QString& sql)
+{
+    if (!db_)
+        throw DbError(QStringLiteral("database is not open"), SQLITE_MISUSE);
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "error");
+        sqlite3_free(error);
+        throw DbError(message, sqlite3_errcode(db_));
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) const
+{
+    auto st = prepare(sql);
+    st->bindAll(params);
+    return st->step() ? st->column(0) : QVariant();
+}
+
+QVector<QVariantList> Database::rows(const QString& sql, const QVariantList& params) const
+{
+    auto st = prepare(sql);
+    st->bindAll(params);
+    QVector<QVariantList> result;
+    while (st->step()) {
+        QVariantList row;
+        for (int i = 0; i < st->columnCount(); ++i)
+            row << st->column(i);
+        result << row;
+    }
+    return result;
+}
+
+qint64 Database::lastInsertRowid() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    for (const auto& row : rows(QStringLiteral(
+             "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name")))
+        names << row.value(0).toString();
+    return names;
+}
+
+bool Database::hasTable(const QString& name) const
+{
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=? "
+                                 "collate nocase"),
+                  {name})
+               .toLongLong() > 0;
+}
+
+QString Database::quoteIdentifier(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString Database::placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Transaction::Transaction(Database& db) : db_(db), name_(QStringLiteral("sp%1").arg(++savepointCounter))
+{
+    db_.execScript(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    try {
+        db_.execScript(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") + name_);
+    } catch (...) {
+        // Leaving the scope must not throw; the connection reports later errors itself.
+    }
+}
+
+void Transaction::commit()
+{
+    db_.execScript(QStringLiteral("RELEASE ") + name_);
+    done_ = true;
+}
+
+} // namespace qiming

@@ -1,0 +1,111 @@
+#pragma once
+// One SQLite connection with the SQL functions the bank's statements use.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qiming {
+
+// A database error: the statement failed or the file is not usable.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, int code)
+        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+    QString message() const { return message_; }
+    int code() const { return code_; }
+
+private:
+    QString message_;
+    int code_;
+};
+
+// A prepared statement. Values travel as QVariant: an invalid QVariant is NULL,
+// a QString is text (empty text stays distinct from NULL), QByteArray is a blob.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QVariant& value);          // 1-based
+    void bind(const QString& name, const QVariant& value); // ":name"
+    void bindAll(const QVariantList& values);
+    bool step(); // true while a row is available
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QVariant column(int i) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+class Database {
+public:
+    enum class OpenMode { ReadWrite, ReadOnly, Create };
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens a file; ReadWrite and ReadOnly never create one. Throws DbError.
+    void open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    QString path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    std::unique_ptr<Statement> prepare(const QString& sql) const;
+    // Runs one statement with positional parameters; returns the number of rows changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs a script of statements without parameters.
+    void execScript(const QString& sql);
+    // First column of the first row, or NULL.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // All rows of a query as lists of values.
+    QVector<QVariantList> rows(const QString& sql, const QVariantList& params = {}) const;
+
+    qint64 lastInsertRowid() const;
+    QStringList tableNames() const; // user tables only
+    bool hasTable(const QString& name) const; // without regard to case
+
+    // An SQL identifier in double quotes, inner quotes doubled.
+    static QString quoteIdentifier(const QString& name);
+    // "(?,?,?)" for n values.
+    static QString placeholders(int n);
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// A transaction scope: commits on commit(), rolls back when left without it.
+// Nested scopes become savepoints, so a caller's transaction may enclose ours.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    QString name_;
+    bool done_ = false;
+};
+
+} // namespace qiming

@@ -1,0 +1,121 @@
+#pragma once
+// The table and query objects of the data module: a row set held in memory with a
+// current row and 1-based record numbers, filtered by a predicate, sorted, searched
+// without regard to case, and written back to its base table row by row (by rowid).
+
+#include "database.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace qiming {
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Row = QVariantList;
+    using Predicate = std::function<bool(const Dataset&, int rowIndex)>;
+
+    Dataset(Database& db, const QString& name, QObject* parent = nullptr);
+
+    // A table object reads its whole table in the order of its index fields.
+    void setTableName(const QString& table, const QString& indexFields = QString());
+    QString tableName() const { return table_; }
+    // A query object runs any SQL. When baseTable is given the statement must select from
+    // that one table: edits and deletes are then posted to it.
+    void setSql(const QString& sql, const QVariantList& params = {}, const QString& baseTable = QString());
+    QString sql() const { return sql_; }
+
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    void requery(); // reload, keeping the current row when it still exists
+
+    // Fields
+    int fieldCount() const { return int(fields_.size()); }
+    QStringList fieldNames() const { return fields_; }
+    int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
+
+    // Navigation over the visible (filtered) rows
+    int recordCount() const { return int(visible_.size()); }
+    bool isEmpty() const { return visible_.empty(); }
+    int recNo() const { return current_ < 0 ? 0 : current_ + 1; }
+    bool moveTo(int recNo);
+    void first();
+    void last();
+    void next(); // past the last row sets eof()
+    void prior();
+    bool eof() const { return eof_; }
+
+    // Values of the current row (pending edits included). A NULL is an invalid QVariant.
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const; // NULL reads as ""
+    qint64 integer(const QString& field) const; // NULL and non-numbers read as 0
+    double number(const QString& field) const;
+    bool isNull(const QString& field) const;
+    qint64 rowid() const;
+    // A visible row's value without moving (0-based record index).
+    QVariant valueAt(int index, int field) const;
+
+    // Editing
+    State state() const { return state_; }
+    void edit();
+    void append();
+    void setValue(const QString& field, const QVariant& value);
+    void post();
+    void cancel();
+    void remove();
+
+    // Filtering: the text names the filter so callers can tell whether it changed.
+    void setFilter(const QString& text, Predicate predicate);
+    void clearFilter();
+    QString filterText() const { return filterText_; }
+
+    void sortBy(const QString& field, bool ascending = true);
+    // Moves to the first visible row whose field equals value (text without regard to case).
+    bool locate(const QString& field, const QVariant& value);
+
+    // Raw access for predicates
+    const QVariant& raw(int rowIndex, int field) const { return rows_[size_t(rowIndex)][field]; }
+
+    static bool sameValue(const QVariant& a, const QVariant& b); // case-insensitive for text
+
+signals:
+    void currentChanged();  // the current row moved or its data changed
+    void layoutReset();     // the row set was reloaded, filtered or sorted
+
+private:
+    int requireField(const QString& name) const;
+    const Row* currentRow() const;
+    void load();
+    void rebuildVisible();
+    void setCurrent(int index);
+    QString baseTable() const { return table_.isEmpty() ? baseTable_ : table_; }
+
+    Database& db_;
+    QString name_;
+    QString table_, indexFields_;
+    QString sql_, baseTable_;
+    QVariantList params_;
+
+    QStringList fields_;       // without the hidden rowid column
+    std::vector<Row> rows_;    // all loaded rows
+    std::vector<qint64> rowids_;
+    std::vector<int> visible_; // indices into rows_
+    int current_ = -1;         // index into visible_
+    bool eof_ = true;
+
+    State state_ = State::Inactive;
+    Row buffer_;               // the row being edited or inserted
+    std::vector<bool> changed_;
+
+    QString filterText_;
+    Predicate filter_;
+    int sortField_ = -1;
+    bool sortAscending_ = true;
+};
+
+} // namespace qiming

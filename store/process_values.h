@@ -1,0 +1,28 @@
+#pragma once
+// The program's process-wide values, kept together in one place. Windows read and
+// write them; core operations take what they need as arguments instead.
+
+#include <QString>
+#include <QVector>
+
+namespace qiming {
+
+struct ProcessValues {
+    QString AppPath;               // program folder with a trailing '/'
+    QString ScreenMode = QStringLiteral("1024"); // "800" or "1024"
+    int ExamSubject = 0;           // 1..5, selects tab_tx1..tab_tx5; 0 until first set
+    int PracticeSubject = 1;       // 1..5, set by the practice commands
+    int ConfigMode = 0;            // 0 music settings, 1 answer-time settings
+    QVector<int> AnswerTimes;      // per question type, tenths of a second
+    QVector<int> AnswerTimeTypes;  // the type code of each entry of AnswerTimes
+    bool MusicOn = false;
+    QString MusicFile;
+    QString PracticeQuery;         // SELECT text of the next practice set
+    QString CurrentChapterCaption; // C1_1 of the chapter row the browser points at
+    int LinkedPointCount = 0;      // articles linked by the law selection dialog
+    bool NoteHasText = false;      // set by the notes popup when it closes
+};
+
+ProcessValues& processValues();
+
+} // namespace qiming
