@@ -1,0 +1,121 @@
+#include "test_bank.h"
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+using qiming::testing::TestBank;
+
+TEST(Dataset, EmptyTextStaysDistinctFromNull)
+{
+    TestBank bank;
+    bank.db().exec("INSERT INTO tab_answ (A1, E2, E2_1) VALUES ('q1', '', NULL)");
+    Dataset set(bank.db(), "set");
+    set.setTableName("tab_answ");
+    set.open();
+    ASSERT_EQ(set.recordCount(), 1);
+    EXPECT_FALSE(set.isNull("E2"));
+    EXPECT_TRUE(set.isNull("e2_1"));
+    set.edit();
+    set.setValue("E2_1", QString(""));
+    set.post();
+    EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_answ WHERE E2_1 = '' AND E2_1 IS NOT NULL").toInt(), 1);
+}
+
+TEST(Dataset, NavigatesFiltersSortsAndLocatesWithoutCase)
+{
+    TestBank bank(TestBank::sampleSql());
+    Dataset& set = bank.dm().Cn1Table_kmmc;
+    set.open();
+    EXPECT_EQ(set.recordCount(), 6);
+    EXPECT_EQ(set.recNo(), 1);
+    EXPECT_EQ(set.text("C1"), "0"); // index order: bh
+
+    set.setFilter("c1<>'xx'", [](const Dataset& d, int row) {
+        return d.raw(row, d.fieldIndex("C1")).toString().compare("xx", Qt::CaseInsensitive) != 0;
+    });
+    EXPECT_EQ(set.recordCount(), 5);
+    EXPECT_FALSE(set.locate("C1", "XX"));
+    EXPECT_TRUE(set.locate("c1", "030102"));
+    EXPECT_EQ(set.recNo(), 5);
+    set.next();
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(set.recNo(), 5);
+
+    set.sortBy("C1", false);
+    set.first();
+    EXPECT_EQ(set.text("C1"), "030102");
+    set.clearFilter();
+    set.first();
+    EXPECT_EQ(set.text("C1"), "xx");
+}
+
+TEST(Dataset, PostsEditsAppendsAndDeletesToTheBaseTable)
+{
+    TestBank bank(TestBank::sampleSql());
+    Dataset query(bank.db(), "query");
+    query.setSql("select a1, e3 from tab_answ where substr(A10,1,4) = ? order by a1", {"0301"}, "tab_answ");
+    query.open();
+    ASSERT_EQ(query.recordCount(), 3);
+    query.moveTo(2);
+    query.edit();
+    query.setValue("E3", 5);
+    query.post();
+    EXPECT_EQ(bank.db().scalar("SELECT E3 FROM tab_answ WHERE A1='030101000002'").toInt(), 5);
+    EXPECT_EQ(query.integer("e3"), 5);
+
+    query.remove();
+    EXPECT_EQ(query.recordCount(), 2);
+    EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_answ").toInt(), 2);
+
+    query.append();
+    query.setValue("A1", "US0000000001");
+    query.post();
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_answ WHERE A1='US0000000001'").toInt(), 1);
+
+    // A requery keeps the current row when it still exists.
+    query.moveTo(1);
+    const QString id = query.text("A1");
+    query.requery();
+    EXPECT_EQ(query.text("A1"), id);
+}
+
+TEST(Dataset, TypeTableFollowsItsRetargeting)
+{
+    TestBank bank(TestBank::sampleSql() + "INSERT INTO tab_tx2 (A1, B1, B2, B3, time) VALUES (70, '案例题', 2, 10, 5);");
+    bank.dm().openTypeTable(1);
+    EXPECT_EQ(bank.dm().Cn1Table_tx.recordCount(), 2);
+    bank.dm().openTypeTable(2);
+    ASSERT_EQ(bank.dm().Cn1Table_tx.recordCount(), 1);
+    EXPECT_EQ(bank.dm().Cn1Table_tx.integer("A1"), 70);
+}
+
+TEST(Transaction, RollsBackUnlessCommittedAndNests)
+{
+    TestBank bank;
+    {
+        Transaction outer(bank.db());
+        bank.db().exec("INSERT INTO tab_sj (sjbs) VALUES ('a')");
+        {
+            Transaction inner(bank.db());
+            bank.db().exec("INSERT INTO tab_sj (sjbs) VALUES ('b')");
+        } // inner rolled back
+        outer.commit();
+    }
+    {
+        Transaction dropped(bank.db());
+        bank.db().exec("INSERT INTO tab_sj (sjbs) VALUES ('c')");
+    }
+    EXPECT_EQ(bank.db().rows("SELECT sjbs FROM tab_sj ORDER BY sjbs").size(), 1);
+    EXPECT_EQ(bank.db().scalar("SELECT sjbs FROM tab_sj").toString(), "a");
+}
+
+TEST(Database, RegistersTheBankFunctions)
+{
+    TestBank bank;
+    EXPECT_EQ(bank.db().scalar("select len('法规01')").toInt(), 4);
+    EXPECT_EQ(bank.db().scalar("select CINT(2.5)").toInt(), 2);
+    EXPECT_EQ(bank.db().scalar("select CINT(3.5)").toInt(), 4);
+    EXPECT_EQ(bank.db().scalar("select CINT(86.4)").toInt(), 86);
+    EXPECT_FALSE(bank.db().scalar("select len(NULL)").isValid());
+}

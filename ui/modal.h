@@ -1,0 +1,32 @@
+#pragma once
+// Every modal interaction passes through here, so tests can answer it instead of a user.
+
+#include <QMessageBox>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace qiming::modal {
+
+// Shows a dialog modally and returns its result.
+int exec(QDialog& dialog);
+
+// The system message box; returns the pressed standard button.
+QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+// Test hooks: while installed they replace the real interaction. Pass nullptr to remove.
+using ExecHook = std::function<int(QDialog&)>;
+using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& title,
+                                                              const QString& text, QMessageBox::StandardButtons)>;
+using FileHook = std::function<QString(const QString& caption, const QString& filter)>;
+void setExecHook(ExecHook hook);
+void setMessageHook(MessageHook hook);
+void setFileHook(FileHook hook);
+
+} // namespace qiming::modal
