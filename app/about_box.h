@@ -1,0 +1,27 @@
+#pragma once
+// The about box: who publishes the bank, and one button to close it.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace qiming {
+
+class TFrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAbout(QWidget* parent = nullptr);
+
+    QLabel* Label2; // product title
+    QLabel* Label4; // rights notice
+    QLabel* Label1; // publisher contact lines
+    QPushButton* epEfTrBtn1;
+
+    void epTransparentBtn5Clickcc();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace qiming

@@ -1,0 +1,134 @@
+#include "commands.h"
+
+#include "store/data_module.h"
+
+#include <cmath>
+
+namespace qiming {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    Command command;
+};
+
+const QVector<Entry>& table()
+{
+    using K = CommandKind;
+    using P = OpenPattern;
+    static const QVector<Entry> entries = {
+        {"ksdg", {K::LawBrowser, P::Busy, 0, {}}},
+        {"zsd", {K::LawBrowser, P::Busy, 0, {}}},
+        {"lx", {K::ChapterBrowser, P::Busy, 1, {}}},
+        {"lx2", {K::ChapterBrowser, P::Busy, 2, {}}},
+        {"lx3", {K::ChapterBrowser, P::Busy, 3, {}}},
+        {"lx4", {K::ChapterBrowser, P::Busy, 4, {}}},
+        {"lx5", {K::ChapterBrowser, P::Busy, 5, {}}},
+        {"szjh", {K::StudyPlan, P::Busy, 0, {}}},
+        {"szks", {K::ExamSettings, P::Busy, 0, {}}},
+        {"rz", {K::DailyLog, P::BusyThenNormal, 0, {}}},
+        {"tj", {K::ScoreChart, P::Busy, 0, {}}},
+        {"sj", {K::Upgrade, P::Plain, 0, {}}},
+        {"music", {K::MusicSettings, P::Plain, 0, {}}},
+        {"sztime", {K::AnswerTimeSettings, P::Plain, 0, {}}},
+        {"fg", {K::Document, P::None, 0, QStringLiteral("htm/启明法规集.htm")}},
+        {"lxfs", {K::Document, P::None, 0, QStringLiteral("htm/发行站及专业书店联系方式.htm")}},
+        {"help", {K::Document, P::None, 0, QStringLiteral("htm/help/index.htm")}},
+        {"about", {K::About, P::Plain, 0, {}}},
+        {"quit", {K::Quit, P::None, 0, {}}},
+        {"cj", {K::Archive, P::Busy, 0, {}}},
+        {"mnks", {K::MockExam, P::None, 1, {}}},
+        {"mnks2", {K::MockExam, P::None, 2, {}}},
+        {"mnks3", {K::MockExam, P::None, 3, {}}},
+        {"mnks4", {K::MockExam, P::None, 4, {}}},
+        {"mnks5", {K::MockExam, P::None, 5, {}}},
+    };
+    return entries;
+}
+
+} // namespace
+
+Command lookupCommand(const QString& name)
+{
+    for (const auto& e : table())
+        if (name == QLatin1String(e.name))
+            return e.command;
+    return {};
+}
+
+QStringList commandNames()
+{
+    QStringList names;
+    for (const auto& e : table())
+        names << QString::fromLatin1(e.name);
+    return names;
+}
+
+QuitVerdict quitVerdict(int planMark, int planAmount, int planTime, int answersToday, int minutesToday)
+{
+    int measure = 0, plan = 0;
+    if (planMark == 0) {
+        measure = answersToday;
+        plan = planAmount;
+    } else if (planMark == 1) {
+        measure = minutesToday;
+        plan = planTime;
+    } else {
+        return QuitVerdict::KeepRunning;
+    }
+    if (measure < plan)
+        return QuitVerdict::BelowPlan;
+    return measure == plan ? QuitVerdict::PlanMet : QuitVerdict::PlanExceeded;
+}
+
+QuitVerdict checkPlanAtQuit(TDM1& dm)
+{
+    Dataset& plan = dm.Cn1Table_plan;
+    if (!plan.isOpen())
+        plan.open();
+    plan.first();
+    const int mark = int(plan.integer(QStringLiteral("PlanMark")));
+    const int amount = int(plan.integer(QStringLiteral("PlanAmount")));
+    const int minutesPlanned = int(plan.integer(QStringLiteral("PlanTime")));
+
+    int done = 0, minutes = 0;
+    Dataset& log = dm.Cn1Table_rz;
+    if (!log.isOpen())
+        log.open();
+    if (log.locate(QStringLiteral("A1"), dm.todayText())) {
+        done = int(log.integer(QStringLiteral("A2")));
+        minutes = int(ParseTimeString(log.text(QStringLiteral("D1"))) / 60);
+    }
+    return quitVerdict(mark, amount, minutesPlanned, done, minutes);
+}
+
+QString screenModeFor(const QSize& screen)
+{
+    return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+}
+
+int answerTimeTenths(double minutes)
+{
+    // Minutes carry one decimal; a small tolerance keeps 0.3 x 600 at 180 despite binary fractions.
+    return int(std::floor(minutes * 600.0 + 1e-6));
+}
+
+void loadAnswerTimes(TDM1& dm, int subject, QVector<int>& times, QVector<int>& types)
+{
+    Dataset& q = dm.Cn1Query1;
+    q.close();
+    q.setSql(QStringLiteral("select * from tab_tx%1").arg(subject));
+    q.open();
+    if (q.recordCount() < 1)
+        return;
+    times.resize(q.recordCount());
+    types.resize(q.recordCount());
+    for (int r = 1; r <= q.recordCount(); ++r) {
+        q.moveTo(r);
+        times[r - 1] = answerTimeTenths(q.number(QStringLiteral("time")));
+        types[r - 1] = int(q.integer(QStringLiteral("A1")));
+    }
+}
+
+} // namespace qiming

@@ -1,0 +1,55 @@
+#pragma once
+// The settings window in its two forms: background music (ConfigMode 0) and the answer
+// time of each question type of the current exam subject (ConfigMode 1).
+
+#include <QDialog>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace qiming {
+
+class TFrmConfig : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmConfig(QWidget* parent = nullptr);
+
+    // The answer-time form's arrangement, applied by the menu before showing.
+    void arrangeForAnswerTimes();
+
+    QLabel* Label1;
+    QAbstractButton* RxSwitch1;
+    QLabel* Label5;
+    QComboBox* FlatComboBox1;
+    QLabel* Label4;
+    QScrollArea* ScrollBox1;
+    QPushButton* epFocusButton3;
+
+    void FormShow();
+    void RxSwitch1On();
+    void RxSwitch1Off();
+    void FlatComboBox1Change();
+    void epFocusButton3Click();
+    void FormCloseQuery();
+
+    int generatedRows() const { return rowCount_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void onSwitchToggled(bool on);
+    QWidget* rows_ = nullptr;
+    int rowCount_ = 0;
+    bool saved_ = false;
+};
+
+} // namespace qiming
