@@ -25,4 +25,16 @@ inline QColor titleText() { return QColor(0xFF, 0xFF, 0xFF); }
 inline QColor rightAnswer() { return QColor(0x1B, 0x8A, 0x3C); }
 inline QColor wrongAnswer() { return QColor(0xC0, 0x28, 0x28); }
 
+// Frames, button faces and the dark numeric panels of the practice windows.
+inline QColor frameLine() { return QColor(0x9A, 0xB4, 0xD3); }
+inline QColor buttonFaceTop() { return QColor(0xFF, 0xFF, 0xFF); }
+inline QColor buttonFaceBottom() { return QColor(0xDC, 0xE8, 0xF6); }
+inline QColor buttonPressed() { return QColor(0xC4, 0xD7, 0xEE); }
+inline QColor displayBackground() { return QColor(0x10, 0x24, 0x3A); }
+inline QColor displayDigits() { return QColor(0x7F, 0xE0, 0xFF); }
+inline QColor gaugeEmpty() { return QColor(0xE3, 0xEA, 0xF3); }
+inline QColor gaugeLow() { return QColor(0x3C, 0xB0, 0x5A); }
+inline QColor gaugeHigh() { return QColor(0xE0, 0x4A, 0x2E); }
+inline QColor selectionBackground() { return QColor(0xCF, 0xE0, 0xF5); }
+
 } // namespace qiming::style

@@ -1,0 +1,97 @@
+#include "skin_dialog.h"
+
+#include "style.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace qiming {
+
+SkinDialog::SkinDialog(Frame frame, QWidget* parent)
+    : QDialog(parent, frame == Frame::Borderless ? Qt::Dialog | Qt::FramelessWindowHint
+                                                 : Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                       Qt::MSWindowsFixedSizeDialogHint),
+      frame_(frame)
+{
+    setModal(true);
+    setFont(style::songFont(14));
+}
+
+void SkinDialog::placeOnScreen(int width, int height)
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, width, height);
+    setFixedSize(std::min(width, area.width()), std::min(height, area.height()));
+    QPoint at = area.center() - QPoint(this->width() / 2, this->height() / 2);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - this->width() + 1)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - this->height() + 1)));
+    move(at);
+}
+
+void SkinDialog::hideKeepingModal()
+{
+    QWidget::setVisible(false);
+}
+
+void SkinDialog::setHeading(const QString& text, int height)
+{
+    heading_ = text;
+    headingHeight_ = text.isEmpty() ? 0 : height;
+    update();
+}
+
+void SkinDialog::done(int result)
+{
+    if (!closing_) {
+        closing_ = true;
+        closeQuery();
+    }
+    QDialog::done(result);
+}
+
+void SkinDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), style::windowBackground());
+    if (headingHeight_ > 0) {
+        QLinearGradient bar(0, 0, 0, headingHeight_);
+        bar.setColorAt(0, style::accent());
+        bar.setColorAt(1, style::accentDark());
+        p.fillRect(QRect(0, 0, width(), headingHeight_), bar);
+        p.setPen(style::titleText());
+        p.setFont(style::sansFont(16, true));
+        p.drawText(QRect(12, 0, width() - 24, headingHeight_), Qt::AlignLeft | Qt::AlignVCenter, heading_);
+    }
+    if (frame_ == Frame::Borderless) {
+        p.setPen(style::accentDark());
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void SkinDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (frame_ == Frame::Borderless && event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void SkinDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+    QDialog::mouseMoveEvent(event);
+}
+
+void SkinDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace qiming
