@@ -1,0 +1,13 @@
+# HTML -> RTF -> text with rtfconv; prints the text for the test to match.
+execute_process(COMMAND ${RTFCONV} --to rtf ${INPUT} -o ${WORK}/sample_from_html.rtf RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "rtfconv --to rtf failed")
+endif()
+file(READ ${WORK}/sample_from_html.rtf rtf)
+if(NOT rtf MATCHES "^{\\\\rtf1" OR rtf MATCHES "[^\t\r\n -~]")
+  message(FATAL_ERROR "not 7-bit RTF: ${rtf}")
+endif()
+execute_process(COMMAND ${RTFCONV} --to text ${WORK}/sample_from_html.rtf RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "rtfconv --to text failed")
+endif()
