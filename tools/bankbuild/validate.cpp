@@ -1,0 +1,337 @@
+#include "validate.h"
+
+#include "render.h"
+#include "rules.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qiming::bankbuild
+{
+
+int paperTotal(const Bank& bank, int subject)
+{
+    int total = 0;
+    for (const auto& t : bank.types)
+        total += paperQuota(subject, t.code) * t.scores[subject - 1];
+    return total;
+}
+
+namespace
+{
+
+class Validator
+{
+public:
+    Validator(const Bank& bank, const ValidateOptions& options) : bank_(bank), options_(options) {}
+
+    Problems run()
+    {
+        checkInfo();
+        checkChapters();
+        checkTypes();
+        checkLaws();
+        checkCases();
+        checkQuestions();
+        if (options_.checkQuotas) checkQuotas();
+        return problems_;
+    }
+
+private:
+    void problem(const Origin& where, const QString& message) { problems_.append({where, message}); }
+
+    void checkBody(const Body& body, const Origin& where, const QString& what)
+    {
+        const QString issue = markupProblem(body);
+        if (!issue.isEmpty()) problem(where, what + QStringLiteral(": ") + issue);
+    }
+
+    void checkInfo()
+    {
+        const BankInfo& i = bank_.info;
+        if (i.product.isEmpty()) problem(i.origin, QStringLiteral("the bank needs a product id"));
+        if (i.planAmount <= 0 || i.planMinutes <= 0)
+            problem(i.origin,
+                    QStringLiteral("the plan needs a positive number of questions and minutes a day"));
+        if (i.examAfterMonths < 1 || i.examAfterMonths > 24)
+            problem(i.origin, QStringLiteral("exam-after-months should lie between 1 and 24"));
+        if (i.examSeconds <= 0) problem(i.origin, QStringLiteral("exam-seconds should be positive"));
+        const int total = paperTotal(bank_, 1);
+        if (i.leastMark < 0 || i.leastMark > total)
+            problem(i.origin, QStringLiteral("least-mark %1 does not fit subject 1's paper total %2")
+                                  .arg(i.leastMark)
+                                  .arg(total));
+    }
+
+    void checkChapters()
+    {
+        static const QRegularExpression codeChars(QStringLiteral("^[0-9A-Za-z]+$"));
+        QSet<QString> seen;
+        bool hidden = false;
+        bool chart = false;
+        for (const auto& c : bank_.chapters) {
+            const QString key = c.code.toLower();
+            chart = chart || c.chart;
+            if (c.name.isEmpty()) problem(c.origin, QStringLiteral("chapter %1 has no name").arg(c.code));
+            if (seen.contains(key))
+                problem(c.origin, QStringLiteral("chapter code %1 is used twice").arg(c.code));
+            if (key == QLatin1String("xx")) {
+                hidden = true;
+            } else if (!codeChars.match(c.code).hasMatch() ||
+                       !QList<int>{1, 2, 4, 6}.contains(int(c.code.size()))) {
+                problem(c.origin,
+                        QStringLiteral("chapter code \"%1\" should have 1, 2, 4 or 6 letters or digits")
+                            .arg(c.code));
+            } else if (c.code.size() > 1) {
+                const QString parent = c.code.left(c.code.size() == 2 ? 1 : c.code.size() - 2).toLower();
+                if (!seen.contains(parent))
+                    problem(c.origin,
+                            QStringLiteral("chapter %1 has no parent %2 before it").arg(c.code, parent));
+            }
+            seen.insert(key);
+        }
+        if (!hidden)
+            problem(QStringLiteral("chapters.txt"),
+                    QStringLiteral("the hidden chapter row \"xx\" is missing"));
+        if (!chart)
+            problem(QStringLiteral("chapters.txt"), QStringLiteral("no chapter is marked for the chart"));
+        for (const auto& s : paperSubjects())
+            for (const auto& g : s.groups)
+                if (!seen.contains(g.prefix))
+                    problem(
+                        QStringLiteral("chapters.txt"),
+                        QStringLiteral("%1 draws from chapter %2, which is missing").arg(s.title, g.prefix));
+        chapters_ = seen;
+    }
+
+    void checkTypes()
+    {
+        for (const auto& t : bank_.types) {
+            if (t.code < 10 || t.code > 99)
+                problem(t.origin, QStringLiteral("type code %1 should have two digits").arg(t.code));
+            if (types_.contains(t.code))
+                problem(t.origin, QStringLiteral("type %1 is listed twice").arg(t.code));
+            types_.insert(t.code);
+            if (t.name.isEmpty()) problem(t.origin, QStringLiteral("type %1 has no name").arg(t.code));
+            if (t.minutes < 0.1 || t.minutes > 30)
+                problem(t.origin,
+                        QStringLiteral("answer time of type %1 should lie between 0.1 and 30 minutes")
+                            .arg(t.code));
+            const bool selfAssessed = answerKindOf(t.code) == AnswerKind::SelfAssessed;
+            if (selfAssessed != isSubjectiveTypeName(t.name))
+                problem(t.origin, selfAssessed
+                                      ? QStringLiteral("type %1 is self-assessed, so its name must be one "
+                                                       "of the subjective names (简答, 论述, 案例分析 ...)")
+                                            .arg(t.code)
+                                      : QStringLiteral("type %1 takes letters, so its name must not be a "
+                                                       "subjective name")
+                                            .arg(t.code));
+            for (int s = 1; s <= kSubjects; ++s) {
+                if (t.scores[s - 1] < 0)
+                    problem(t.origin, QStringLiteral("type %1 has a negative score").arg(t.code));
+                if (paperQuota(s, t.code) > 0 && t.scores[s - 1] <= 0)
+                    problem(
+                        t.origin,
+                        QStringLiteral("subject %1 draws type %2, so it needs a score").arg(s).arg(t.code));
+            }
+        }
+        for (const auto& s : paperSubjects())
+            for (const auto& g : s.groups)
+                if (!types_.contains(g.type))
+                    problem(QStringLiteral("types.txt"),
+                            QStringLiteral("%1 draws type %2, which is missing").arg(s.title).arg(g.type));
+    }
+
+    void checkLaws()
+    {
+        QSet<QString> groups;
+        for (const auto& g : bank_.groups) {
+            if (g.id.size() != 2)
+                problem(g.origin, QStringLiteral("group id \"%1\" should have 2 characters").arg(g.id));
+            if (groups.contains(g.id.toLower()))
+                problem(g.origin, QStringLiteral("group %1 is defined twice").arg(g.id));
+            groups.insert(g.id.toLower());
+        }
+        QSet<QString> aliases;
+        QHash<QString, int> articlesOfLaw;
+        for (const auto& l : bank_.laws) {
+            if (l.id.size() != 6)
+                problem(l.origin, QStringLiteral("law id \"%1\" should have 6 characters").arg(l.id));
+            else if (!groups.contains(l.id.left(2).toLower()))
+                problem(l.origin, QStringLiteral("law %1 belongs to no group %2").arg(l.id, l.id.left(2)));
+            if (laws_.contains(l.id.toLower()))
+                problem(l.origin, QStringLiteral("law %1 is defined twice").arg(l.id));
+            if (aliases.contains(l.alias))
+                problem(l.origin, QStringLiteral("alias %1 is used by two laws").arg(l.alias));
+            laws_.insert(l.id.toLower());
+            aliases.insert(l.alias);
+            articlesOfLaw.insert(l.id, 0);
+        }
+        for (const auto& a : bank_.articles) {
+            if (articles_.contains(a.ftid.toLower()))
+                problem(a.origin, QStringLiteral("article %1 is defined twice").arg(a.title));
+            articles_.insert(a.ftid.toLower());
+            ++articlesOfLaw[a.lawId];
+            if (a.ftid.size() > 12 || a.ftid.left(6) != a.lawId)
+                problem(a.origin,
+                        QStringLiteral("article id %1 does not fit its law %2").arg(a.ftid, a.lawId));
+            if (a.text.isEmpty()) problem(a.origin, QStringLiteral("article %1 has no text").arg(a.title));
+            if (a.title.contains(QLatin1Char('(')))
+                problem(a.origin, QStringLiteral("article titles may not contain \"(\""));
+            checkBody(a.text, a.origin, QStringLiteral("article text"));
+        }
+        for (const auto& l : bank_.laws)
+            if (articlesOfLaw.value(l.id) == 0)
+                problem(l.origin, QStringLiteral("law %1 has no article").arg(l.alias));
+    }
+
+    void checkCases()
+    {
+        QHash<int, int> parts;
+        for (const auto& q : bank_.questions)
+            if (q.caseIndex >= 0) ++parts[q.caseIndex];
+        for (int i = 0; i < bank_.cases.size(); ++i) {
+            const CaseStem& c = bank_.cases[i];
+            if (c.id.size() != 16)
+                problem(c.origin, QStringLiteral("case stem id %1 should have 16 characters").arg(c.id));
+            if (c.stem.isEmpty()) problem(c.origin, QStringLiteral("case %1 has no shared stem").arg(c.id));
+            if (parts.value(i) < 2)
+                problem(c.origin, QStringLiteral("case %1 needs at least two @part questions").arg(c.id));
+            checkBody(c.stem, c.origin, QStringLiteral("case stem"));
+        }
+    }
+
+    void checkAnswer(const Question& q)
+    {
+        const auto where = q.origin;
+        const QString& a = q.answer;
+        const int n = q.optionCount;
+        switch (answerKindOf(q.type)) {
+        case AnswerKind::Single:
+        case AnswerKind::Multiple: {
+            const bool multiple = answerKindOf(q.type) == AnswerKind::Multiple;
+            if (n < 2 || n > 6) {
+                problem(where, QStringLiteral("a choice question needs 2 to 6 options A..F, not %1").arg(n));
+                return;
+            }
+            static const QRegularExpression letters(QStringLiteral("^[A-F]+$"));
+            bool ok = letters.match(a).hasMatch() && (multiple ? a.size() >= 2 : a.size() == 1);
+            for (int i = 0; ok && i < a.size(); ++i)
+                ok = a[i].unicode() - 'A' < n && (i == 0 || a[i] > a[i - 1]);
+            if (!ok)
+                problem(where,
+                        multiple ? QStringLiteral("answer \"%1\" should be two or more letters in A-F order "
+                                                  "among the %2 options")
+                                       .arg(a)
+                                       .arg(n)
+                                 : QStringLiteral("answer \"%1\" should be one letter among the %2 options")
+                                       .arg(a)
+                                       .arg(n));
+            break;
+        }
+        case AnswerKind::TrueFalse:
+            if (!q.options.isEmpty())
+                problem(where,
+                        QStringLiteral("a true/false question takes no options (A 对, B 错 are added)"));
+            if (a != QLatin1String("A") && a != QLatin1String("B"))
+                problem(where,
+                        QStringLiteral("a true/false answer is \"A\" (对) or \"B\" (错), not \"%1\"").arg(a));
+            break;
+        case AnswerKind::SelfAssessed:
+            if (!q.options.isEmpty())
+                problem(where, QStringLiteral("type %1 is self-assessed and takes no options").arg(q.type));
+            if (a != QLatin1String("1"))
+                problem(where,
+                        QStringLiteral("type %1 is self-assessed: its answer is \"1\" (会), not \"%2\"")
+                            .arg(q.type)
+                            .arg(a));
+            break;
+        }
+    }
+
+    void checkQuestions()
+    {
+        QSet<QString> ids;
+        for (const auto& q : bank_.questions) {
+            const QString code = q.chapter.toLower();
+            if (!chapters_.contains(code))
+                problem(q.origin, QStringLiteral("chapter %1 does not exist").arg(q.chapter));
+            else if (q.chapter.size() <= 2 || code == QLatin1String("xx"))
+                problem(q.origin, QStringLiteral("questions belong to chapters of 4 or 6 characters, not %1")
+                                      .arg(q.chapter));
+            if (!types_.contains(q.type))
+                problem(q.origin, QStringLiteral("type %1 is not in types.txt").arg(q.type));
+            if (ids.contains(q.id.toLower()))
+                problem(q.origin, QStringLiteral("question id %1 is used twice").arg(q.id));
+            ids.insert(q.id.toLower());
+            if (q.caseIndex < 0 && (q.id.size() != 12 || q.id.contains(QLatin1Char('-'))))
+                problem(q.origin, QStringLiteral("question id %1 should have 12 characters").arg(q.id));
+            if (q.caseIndex >= 0 &&
+                (!q.id.contains(QLatin1Char('-')) || q.id.left(16) != bank_.cases.value(q.caseIndex).id))
+                problem(q.origin, QStringLiteral("part id %1 does not name its case stem").arg(q.id));
+            if (q.id.size() > 20)
+                problem(q.origin, QStringLiteral("question id %1 is longer than 20 characters").arg(q.id));
+            if (q.stem.isEmpty()) problem(q.origin, QStringLiteral("question has no stem"));
+            checkAnswer(q);
+            checkLinks(q);
+            checkBody(q.stem, q.origin, QStringLiteral("stem"));
+            checkBody(q.explanation, q.origin, QStringLiteral("explanation"));
+            for (const auto& o : q.options) {
+                checkBody(o, q.origin, QStringLiteral("option"));
+                if (o.isEmpty()) problem(q.origin, QStringLiteral("an option is empty"));
+            }
+        }
+    }
+
+    void checkLinks(const Question& q)
+    {
+        if (q.links.size() > 10)
+            problem(q.origin,
+                    QStringLiteral("%1 linked articles; at most 10 fit K3..K12").arg(q.links.size()));
+        QSet<QString> seen;
+        for (const auto& id : q.links) {
+            if (!articles_.contains(id.toLower()))
+                problem(q.origin, QStringLiteral("linked article %1 does not exist").arg(id));
+            if (seen.contains(id.toLower()))
+                problem(q.origin, QStringLiteral("article %1 is linked twice").arg(id));
+            seen.insert(id.toLower());
+        }
+    }
+
+    void checkQuotas()
+    {
+        for (const auto& s : paperSubjects())
+            for (const auto& g : s.groups) {
+                int found = 0;
+                for (const auto& q : bank_.questions)
+                    if (q.type == g.type && q.chapter.startsWith(g.prefix)) ++found;
+                if (found < g.count)
+                    problem(
+                        QStringLiteral("questions"),
+                        QStringLiteral("%1 draws %2 questions of type %3 from chapter %4, but only %5 exist")
+                            .arg(s.title)
+                            .arg(g.count)
+                            .arg(g.type)
+                            .arg(g.prefix)
+                            .arg(found));
+            }
+    }
+
+    const Bank& bank_;
+    ValidateOptions options_;
+    Problems problems_;
+    QSet<QString> chapters_;
+    QSet<int> types_;
+    QSet<QString> laws_;
+    QSet<QString> articles_;
+};
+
+} // namespace
+
+Problems validate(const Bank& bank, const ValidateOptions& options)
+{
+    return Validator(bank, options).run();
+}
+
+} // namespace qiming::bankbuild
