@@ -1,9 +1,9 @@
 #include "desktop.h"
 
+#include <QApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QUrl>
-#include <QWindow>
+#include <QWidget>
 
 namespace qiming {
 
@@ -14,8 +14,8 @@ void openDocument(const QString& path)
 
 void showDesktop()
 {
-    const auto windows = QGuiApplication::topLevelWindows();
-    for (QWindow* window : windows) {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
         if (window->isVisible())
             window->showMinimized();
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Desktop services: documents in the default viewer, and "show the desktop".
+// (Library qiming_platform_widgets.)
 
 #include <QString>
 
