@@ -4,7 +4,7 @@
 #include "source_tree.h"
 
 #include "bank_writer.h"
-#include "render.h"
+#include "richtext/rtf.h"
 #include "validate.h"
 
 #include "store/bank_lock.h"
@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -140,12 +142,19 @@ TEST_F(WrittenBank, TextsCarryOptionsAndExplanations)
     const QVariant stem = value("SELECT A15 FROM tab_exer WHERE A1 = '030101110001'");
     const QVariant plainStem = value("SELECT A15 FROM tab_exer WHERE A1 = '030102720001'");
     EXPECT_EQ(plainStem.toString(), QStringLiteral("简述诉讼时效。"));
-    if (richTextAvailable()) {
-        EXPECT_EQ(stem.typeId(), QMetaType::QByteArray);
-        EXPECT_TRUE(stem.toByteArray().startsWith("{\\rtf"));
-    } else {
-        EXPECT_EQ(stem.toString(), QStringLiteral("成年的年龄是：\nA. 十六周岁\nB. 十八周岁\nC. 二十周岁"));
-    }
+    ASSERT_EQ(stem.typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(richtext::isRtf(stem.toByteArray()));
+    EXPECT_EQ(richtext::toPlainText(stem.toByteArray()).trimmed(),
+              QStringLiteral("成年的年龄是：\nA. 十六周岁\nB. 十八周岁\nC. 二十周岁"));
+    // Marked words keep their emphasis.
+    QTextDocument doc;
+    richtext::decodeValue(value("SELECT A15 FROM tab_exer WHERE A1 = '030101140001'"), doc);
+    const QTextBlock first = doc.begin();
+    bool bold = false;
+    for (auto it = first.begin(); !it.atEnd(); ++it)
+        if (it.fragment().text() == QStringLiteral("正确"))
+            bold = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    EXPECT_TRUE(bold);
     // Questions written without "jx:" have none, so the windows keep "解析" disabled.
     EXPECT_FALSE(value("SELECT jx FROM tab_exer WHERE A1 = '030101140001'").isValid());
     EXPECT_TRUE(value("SELECT jx FROM tab_exer WHERE A1 = '030101110001'").isValid());

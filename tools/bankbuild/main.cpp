@@ -5,7 +5,6 @@
 // --draft skips the paper-quota check (for a bank still being written).
 
 #include "bank_writer.h"
-#include "render.h"
 #include "source_reader.h"
 #include "synthetic.h"
 #include "validate.h"
@@ -44,14 +43,13 @@ QString summary(const Bank& bank)
     QStringList types;
     for (auto it = perType.cbegin(); it != perType.cend(); ++it)
         types << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
-    return QStringLiteral("%1 questions (%2), %3 case stems, %4 chapters, %5 laws, %6 articles, %7 text")
+    return QStringLiteral("%1 questions (%2), %3 case stems, %4 chapters, %5 laws, %6 articles")
         .arg(bank.questions.size())
         .arg(types.join(QLatin1Char(' ')))
         .arg(bank.cases.size())
         .arg(bank.chapters.size())
         .arg(bank.laws.size())
-        .arg(bank.articles.size())
-        .arg(richTextAvailable() ? QStringLiteral("rich") : QStringLiteral("plain"));
+        .arg(bank.articles.size());
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "render.h"
 
-#ifdef QIMING_HAVE_RICHTEXT
 #include "richtext/rtf.h"
-#endif
 
 namespace qiming::bankbuild
 {
@@ -75,22 +73,11 @@ QString toHtml(const Body& body)
     return html + QStringLiteral("</body></html>");
 }
 
-bool richTextAvailable()
-{
-#ifdef QIMING_HAVE_RICHTEXT
-    return true;
-#else
-    return false;
-#endif
-}
-
 QVariant storedText(const Body& body)
 {
     if (body.isEmpty()) return {};
-#ifdef QIMING_HAVE_RICHTEXT
-    if (!body.plain) return qiming::richtext::fromHtml(toHtml(body));
-#endif
-    return toPlainText(body);
+    if (body.plain) return toPlainText(body);
+    return qiming::richtext::fromHtml(toHtml(body));
 }
 
 } // namespace qiming::bankbuild

@@ -16,11 +16,8 @@ QString markupProblem(const Body& body);
 QString toPlainText(const Body& body);
 QString toHtml(const Body& body);
 
-// True when this build stores rich text (the RTF writer is linked in).
-bool richTextAvailable();
-
-// The stored value: RTF bytes (a blob) for rich bodies when rich text is available,
-// otherwise the plain text; an invalid QVariant (NULL) for an empty body.
+// The stored value: RTF bytes (a blob) for rich bodies, the plain text for plain ones,
+// an invalid QVariant (NULL) for an empty body.
 QVariant storedText(const Body& body);
 
 } // namespace qiming::bankbuild
