@@ -1,5 +1,9 @@
 #include "code_page.h"
 
+#include <QStringEncoder>
+
+#include <vector>
+
 namespace qiming::richtext {
 
 namespace {
@@ -98,19 +102,23 @@ QString decodePlainBytes(const QByteArray& bytes)
     return CodePageDecoder().decode(kChineseCodePage, bytes);
 }
 
-QByteArray gbkBytes(QChar c)
+quint16 gbkCode(QChar c)
 {
     if (c.unicode() < 0x80 || c.isSurrogate())
-        return {};
-    static thread_local QStringEncoder encoder("GB18030");
-    if (!encoder.isValid())
-        return {};
-    encoder.resetState();
-    const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-    // GB18030's four-byte sequences are unknown to GBK readers.
-    if (bytes.size() != 2 || static_cast<unsigned char>(bytes[0]) < 0x81)
-        return {};
-    return bytes;
+        return 0;
+    // The writer asks for every character; each is looked up in the converter once per thread.
+    // 0: not looked up yet, 1: no GBK bytes, otherwise the two bytes.
+    static thread_local std::vector<quint16> known(0x10000, 0);
+    quint16& entry = known[c.unicode()];
+    if (entry == 0) {
+        entry = 1;
+        QStringEncoder encoder("GB18030");
+        const QByteArray bytes = encoder.isValid() ? encoder.encode(QStringView(&c, 1)) : QByteArray();
+        // GB18030's four-byte sequences are unknown to GBK readers.
+        if (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) >= 0x81)
+            entry = quint16(static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+    }
+    return entry == 1 ? 0 : entry;
 }
 
 } // namespace qiming::richtext

@@ -30,8 +30,8 @@ private:
 // the Chinese code page.
 QString decodePlainBytes(const QByteArray& bytes);
 
-// The two GBK bytes of a character, or an empty array when the character has none (older
-// readers only know the two-byte part of code page 936).
-QByteArray gbkBytes(QChar c);
+// The two GBK bytes of a character (lead byte high), or 0 when it has none: older readers only
+// know the two-byte part of code page 936.
+quint16 gbkCode(QChar c);
 
 } // namespace qiming::richtext

@@ -22,6 +22,8 @@ void setPlainText(QTextDocument& doc, QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    removeNonText(text, true);
     doc.setPlainText(text);
 }
 

@@ -103,36 +103,6 @@ QStringList familiesFor(const QString& name)
     return {name};
 }
 
-// Characters QTextCursor::insertText would turn into structure, or that are not text at all.
-void sanitize(QString& text)
-{
-    QChar* out = text.data();
-    const QChar* in = out;
-    const QChar* end = in + text.size();
-    for (; in != end; ++in) {
-        const char16_t u = in->unicode();
-        if (u >= 0x20 && u < 0xD800) {
-            *out++ = *in;
-        } else if (u == '\t') {
-            *out++ = *in;
-        } else if (QChar::isHighSurrogate(u)) {
-            if (in + 1 != end && in[1].isLowSurrogate()) {
-                *out++ = in[0];
-                *out++ = in[1];
-                ++in;
-            } else {
-                *out++ = QChar::ReplacementCharacter;
-            }
-        } else if (QChar::isLowSurrogate(u)) {
-            *out++ = QChar::ReplacementCharacter;
-        } else if (u >= 0xE000 && u != QChar::ParagraphSeparator && u != QChar::ObjectReplacementCharacter &&
-                   u != 0xFDD0 && u != 0xFDD1 && u != QChar::ByteOrderMark) {
-            *out++ = *in;
-        }
-    }
-    text.truncate(out - text.constData());
-}
-
 class Reader {
 public:
     Reader(const QByteArray& data, QTextDocument& doc)
@@ -734,7 +704,7 @@ void Reader::flushRun()
     flushBytes();
     if (runText_.isEmpty())
         return;
-    sanitize(runText_);
+    removeNonText(runText_);
     if (!runText_.isEmpty())
         cursor_.insertText(runText_, runFormat_);
     runText_.clear();
@@ -852,6 +822,31 @@ void Reader::finishPicture()
 }
 
 } // namespace
+
+void removeNonText(QString& text, bool keepLineFeeds)
+{
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* end = in + text.size();
+    for (; in != end; ++in) {
+        const char16_t u = in->unicode();
+        if (QChar::isHighSurrogate(u)) {
+            if (in + 1 != end && in[1].isLowSurrogate()) {
+                *out++ = in[0];
+                *out++ = *++in;
+            } else {
+                *out++ = QChar::ReplacementCharacter;
+            }
+        } else if (QChar::isLowSurrogate(u)) {
+            *out++ = QChar::ReplacementCharacter;
+        } else if ((u >= 0x20 && u != QChar::ParagraphSeparator && u != QChar::ObjectReplacementCharacter &&
+                    u != 0xFDD0 && u != 0xFDD1 && u != QChar::ByteOrderMark) ||
+                   u == '\t' || (u == '\n' && keepLineFeeds)) {
+            *out++ = *in;
+        }
+    }
+    text.truncate(out - text.constData());
+}
 
 void readRtf(const QByteArray& data, QTextDocument& doc)
 {

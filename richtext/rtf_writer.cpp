@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
-#include <cmath>
+#include <charconv>
 
 namespace qiming::richtext {
 
@@ -71,10 +71,18 @@ private:
     void writeFontName(const QString& name, QByteArray& out) const;
     int fontIndex(const QString& name);
     int colorIndex(const QColor& color);
-    void number(const char* word, qint64 value)
+    void number(const char* word, int value)
     {
         body_ += word;
-        body_ += QByteArray::number(value);
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        body_.append(digits, end - digits);
+    }
+    void hexByte(unsigned char v)
+    {
+        static const char hex[] = "0123456789abcdef";
+        const char escaped[4] = {'\\', '\'', hex[v >> 4], hex[v & 15]};
+        body_.append(escaped, 4);
     }
 
     const QTextDocument& doc_;
@@ -209,46 +217,32 @@ void Writer::writeText(const QString& text)
 
 void Writer::writeUnicode(QChar c)
 {
-    const QByteArray fallback = gbkBytes(c);
-    const int skip = fallback.isEmpty() ? 1 : 2;
+    const quint16 fallback = gbkCode(c);
+    const int skip = fallback ? 2 : 1;
     if (skip != unicodeSkip_) {
         number("\\uc", skip);
         unicodeSkip_ = skip;
     }
     const int value = c.unicode();
     number("\\u", value > 32767 ? value - 65536 : value);
-    if (fallback.isEmpty()) {
+    if (fallback) {
+        hexByte(fallback >> 8);
+        hexByte(fallback & 0xFF);
+    } else {
         body_ += '?';
-        return;
-    }
-    static const char hex[] = "0123456789abcdef";
-    for (char b : fallback) {
-        const auto v = static_cast<unsigned char>(b);
-        body_ += "\\'";
-        body_ += hex[v >> 4];
-        body_ += hex[v & 15];
     }
 }
 
 void Writer::writeFontName(const QString& name, QByteArray& out) const
 {
-    static const char hex[] = "0123456789abcdef";
     for (QChar c : name) {
         if (c.unicode() >= 0x20 && c.unicode() < 0x80) {
             out += char(c.unicode());
-            continue;
-        }
-        const QByteArray bytes = gbkBytes(c);
-        if (bytes.isEmpty()) {
+        } else if (const quint16 code = gbkCode(c)) {
+            out += "\\'" + QByteArray::number(code >> 8, 16) + "\\'" + QByteArray::number(code & 0xFF, 16);
+        } else {
             const int value = c.unicode();
             out += "\\uc1\\u" + QByteArray::number(value > 32767 ? value - 65536 : value) + '?';
-            continue;
-        }
-        for (char b : bytes) {
-            const auto v = static_cast<unsigned char>(b);
-            out += "\\'";
-            out += hex[v >> 4];
-            out += hex[v & 15];
         }
     }
 }

@@ -132,7 +132,7 @@ TEST(RtfSamples, PngAndJpegPicturesAreShownAtTheirSize)
 }
 
 // Debian's Qt converts these code pages through ICU; a build without ICU would lose them.
-TEST(CodePages, ConvertersOfThisQtBuild)
+TEST(RtfCodePages, ConvertersOfThisQtBuild)
 {
     const struct {
         int codePage;
@@ -164,13 +164,13 @@ TEST(CodePages, ConvertersOfThisQtBuild)
     // An unknown code page still yields text.
     EXPECT_EQ(decoder.decode(12345, "\xe9"), QStringLiteral("é"));
 
-    EXPECT_EQ(gbkBytes(QChar(0x4E2D)), QByteArray("\xd6\xd0"));
-    EXPECT_EQ(gbkBytes(QChar(0xFF0E)), QByteArray("\xa3\xae"));
-    EXPECT_TRUE(gbkBytes(QChar(0xD55C)).isEmpty()); // 한: four bytes in GB18030, unknown to GBK
-    EXPECT_TRUE(gbkBytes(QChar('a')).isEmpty());
+    EXPECT_EQ(gbkCode(QChar(0x4E2D)), 0xD6D0);
+    EXPECT_EQ(gbkCode(QChar(0xFF0E)), 0xA3AE);
+    EXPECT_EQ(gbkCode(QChar(0xD55C)), 0); // 한: four bytes in GB18030, unknown to GBK
+    EXPECT_EQ(gbkCode(QChar('a')), 0);
 }
 
-TEST(PlainText, RtfIsRecognisedByItsOpening)
+TEST(RtfPlainText, RtfIsRecognisedByItsOpening)
 {
     EXPECT_TRUE(isRtf("{\\rtf1\\ansi x}"));
     EXPECT_TRUE(isRtf(" \r\n{\\rtf1 x}"));
@@ -182,7 +182,7 @@ TEST(PlainText, RtfIsRecognisedByItsOpening)
     EXPECT_EQ(decodedText("see {\\rtf1} here"), QStringLiteral("see {\\rtf1} here"));
 }
 
-TEST(PlainText, LineBreaksAndEncodings)
+TEST(RtfPlainText, LineBreaksAndEncodings)
 {
     EXPECT_EQ(decodedText("a\r\nb\rc\nd"), QStringLiteral("a\nb\nc\nd"));
     EXPECT_EQ(decodedText("\xEF\xBB\xBF\xe4\xb8\xad"), QStringLiteral("中"));
@@ -190,7 +190,7 @@ TEST(PlainText, LineBreaksAndEncodings)
     EXPECT_EQ(decodedText("\xd6\xd0\xce\xc4"), QStringLiteral("中文")); // not UTF-8: code page 936
 }
 
-TEST(PlainText, ColumnValuesOfEveryKind)
+TEST(RtfPlainText, ColumnValuesOfEveryKind)
 {
     QTextDocument doc;
     const QString rtfWithCharacters =
@@ -212,7 +212,7 @@ TEST(PlainText, ColumnValuesOfEveryKind)
     EXPECT_TRUE(doc.isEmpty());
 }
 
-TEST(PlainText, ToPlainTextLeavesPicturesOut)
+TEST(RtfPlainText, ToPlainTextLeavesPicturesOut)
 {
     EXPECT_EQ(toPlainText(readData(QStringLiteral("picture.rtf"))), QStringLiteral("如图:\nend"));
     EXPECT_EQ(toPlainText("{\\rtf1 a\\par b\\par}"), QStringLiteral("a\nb"));
