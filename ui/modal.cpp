@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 
+#include <utility>
+
 namespace qiming::modal {
 
 namespace {
@@ -53,19 +55,19 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
-void setExecHook(ExecHook hook)
+ExecHook setExecHook(ExecHook hook)
 {
-    execHook() = std::move(hook);
+    return std::exchange(execHook(), std::move(hook));
 }
 
-void setMessageHook(MessageHook hook)
+MessageHook setMessageHook(MessageHook hook)
 {
-    messageHook() = std::move(hook);
+    return std::exchange(messageHook(), std::move(hook));
 }
 
-void setFileHook(FileHook hook)
+FileHook setFileHook(FileHook hook)
 {
-    fileHook() = std::move(hook);
+    return std::exchange(fileHook(), std::move(hook));
 }
 
 } // namespace qiming::modal

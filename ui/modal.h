@@ -20,13 +20,14 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& ti
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 
-// Test hooks: while installed they replace the real interaction. Pass nullptr to remove.
+// Test hooks: while installed they replace the real interaction. Each setter returns the
+// hook it replaces, so a scope can put it back.
 using ExecHook = std::function<int(QDialog&)>;
 using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& title,
                                                               const QString& text, QMessageBox::StandardButtons)>;
 using FileHook = std::function<QString(const QString& caption, const QString& filter)>;
-void setExecHook(ExecHook hook);
-void setMessageHook(MessageHook hook);
-void setFileHook(FileHook hook);
+ExecHook setExecHook(ExecHook hook);
+MessageHook setMessageHook(MessageHook hook);
+FileHook setFileHook(FileHook hook);
 
 } // namespace qiming::modal

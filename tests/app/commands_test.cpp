@@ -1,0 +1,98 @@
+#include "test_bank.h"
+
+#include "app/commands.h"
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+using qiming::testing::TestBank;
+
+TEST(CommandTable, MatchesExactlyWithLetterCase)
+{
+    const struct {
+        const char* name;
+        CommandKind kind;
+        OpenPattern pattern;
+        int subject;
+    } cases[] = {
+        {"ksdg", CommandKind::LawBrowser, OpenPattern::Busy, 0},
+        {"zsd", CommandKind::LawBrowser, OpenPattern::Busy, 0},
+        {"lx", CommandKind::ChapterBrowser, OpenPattern::Busy, 1},
+        {"lx4", CommandKind::ChapterBrowser, OpenPattern::Busy, 4},
+        {"rz", CommandKind::DailyLog, OpenPattern::BusyThenNormal, 0},
+        {"sj", CommandKind::Upgrade, OpenPattern::Plain, 0},
+        {"music", CommandKind::MusicSettings, OpenPattern::Plain, 0},
+        {"sztime", CommandKind::AnswerTimeSettings, OpenPattern::Plain, 0},
+        {"about", CommandKind::About, OpenPattern::Plain, 0},
+        {"cj", CommandKind::Archive, OpenPattern::Busy, 0},
+        {"mnks", CommandKind::MockExam, OpenPattern::None, 1},
+        {"mnks5", CommandKind::MockExam, OpenPattern::None, 5},
+        {"quit", CommandKind::Quit, OpenPattern::None, 0},
+        {"Quit", CommandKind::None, OpenPattern::None, 0},
+        {"LX", CommandKind::None, OpenPattern::None, 0},
+        {"lx6", CommandKind::None, OpenPattern::None, 0},
+        {"", CommandKind::None, OpenPattern::None, 0},
+    };
+    for (const auto& c : cases) {
+        const Command cmd = lookupCommand(c.name);
+        EXPECT_EQ(cmd.kind, c.kind) << c.name;
+        EXPECT_EQ(cmd.pattern, c.pattern) << c.name;
+        EXPECT_EQ(cmd.subject, c.subject) << c.name;
+    }
+    EXPECT_EQ(lookupCommand("fg").document, "htm/启明法规集.htm");
+    EXPECT_EQ(lookupCommand("lxfs").document, "htm/发行站及专业书店联系方式.htm");
+    EXPECT_EQ(commandNames().size(), 25);
+}
+
+TEST(QuitCheck, ComparesTodayWithThePlan)
+{
+    const struct {
+        int mark, amount, time, done, minutes;
+        QuitVerdict verdict;
+    } cases[] = {
+        {0, 30, 60, 0, 0, QuitVerdict::BelowPlan},     {0, 30, 60, 30, 0, QuitVerdict::PlanMet},
+        {0, 30, 60, 31, 0, QuitVerdict::PlanExceeded}, {1, 30, 60, 99, 60, QuitVerdict::PlanMet},
+        {1, 30, 60, 99, 59, QuitVerdict::BelowPlan},   {2, 30, 60, 0, 0, QuitVerdict::KeepRunning},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quitVerdict(c.mark, c.amount, c.time, c.done, c.minutes), c.verdict) << c.mark << c.done << c.minutes;
+}
+
+TEST(QuitCheck, ReadsMinutesFromTodaysLog)
+{
+    const struct {
+        const char* d1;
+        QuitVerdict verdict;
+    } cases[] = {{"01:00:59", QuitVerdict::PlanMet}, {"00:59:59", QuitVerdict::BelowPlan}};
+    for (const auto& c : cases) {
+        TestBank bank("INSERT INTO tab_plan (PlanMark, PlanAmount, PlanTime) VALUES (1, 30, 60);");
+        bank.db().exec("INSERT INTO tab_rz (A1, A2, D1) VALUES (?, 5, ?)", {bank.dm().todayText(), c.d1});
+        EXPECT_EQ(checkPlanAtQuit(bank.dm()), c.verdict) << c.d1;
+    }
+    TestBank empty("INSERT INTO tab_plan (PlanMark, PlanAmount, PlanTime) VALUES (0, 30, 60);");
+    EXPECT_EQ(checkPlanAtQuit(empty.dm()), QuitVerdict::BelowPlan); // no log row: nothing done
+}
+
+TEST(StartUp, ScreenModeAndAnswerTimes)
+{
+    EXPECT_EQ(screenModeFor({800, 1024}), "800");
+    EXPECT_EQ(screenModeFor({1280, 600}), "800");
+    EXPECT_EQ(screenModeFor({1024, 768}), "1024");
+    EXPECT_EQ(screenModeFor({1280, 1024}), "1024");
+    EXPECT_EQ(screenModeFor({640, 480}), "1024");
+
+    EXPECT_EQ(answerTimeTenths(1.5), 900);
+    EXPECT_EQ(answerTimeTenths(0.1), 60);
+    EXPECT_EQ(answerTimeTenths(0.3), 180);
+    EXPECT_EQ(answerTimeTenths(30.0), 18000);
+
+    TestBank bank(TestBank::sampleSql());
+    QVector<int> times, types;
+    loadAnswerTimes(bank.dm(), 1, times, types);
+    EXPECT_EQ(times, (QVector<int>{900, 60}));
+    EXPECT_EQ(types, (QVector<int>{11, 14}));
+
+    // An empty type table leaves both lists as they were.
+    loadAnswerTimes(bank.dm(), 3, times, types);
+    EXPECT_EQ(times.size(), 2);
+}
