@@ -1,0 +1,404 @@
+// Painting of the main menu: a morning-blue stage with slowly drifting light, the group rail,
+// the panel of the chosen group and the key hints.
+
+#include "menu_view.h"
+
+#include "style.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace qiming {
+
+namespace {
+
+const QColor kSkyTop(0x0B, 0x24, 0x47);
+const QColor kSkyBottom(0x1D, 0x56, 0x98);
+const QColor kSun(0xF2, 0xA9, 0x3B);
+const QColor kGold(0xFF, 0xC8, 0x5A);
+const QColor kTileTop(0xF7, 0xFA, 0xFE);
+const QColor kTileBottom(0xE4, 0xED, 0xF8);
+const QColor kTileLine(0xC6, 0xD6, 0xEA);
+const QColor kNoteText(0x5A, 0x6B, 0x80);
+
+QColor mix(const QColor& a, const QColor& b, qreal t)
+{
+    t = std::clamp<qreal>(t, 0, 1);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QColor withAlpha(QColor c, int alpha)
+{
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Small print never drops below a size that CJK glyphs need to stay legible.
+int textPx(qreal scaled, int minimum = 1)
+{
+    return std::max(minimum, int(std::lround(scaled)));
+}
+
+// Text sits on whole pixels so CJK glyphs stay sharp.
+QRect snap(const QRectF& r)
+{
+    return r.toAlignedRect();
+}
+
+void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QBrush& brush, const QPen& pen = Qt::NoPen)
+{
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawRoundedRect(r, radius, radius);
+}
+
+// A soft drop shadow of a rounded shape, built from a few widening translucent layers.
+void shadow(QPainter& p, const QRectF& r, qreal radius, qreal depth, int alpha)
+{
+    p.setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        const qreal grow = depth * i / 3.0;
+        p.setBrush(QColor(5, 20, 45, alpha / (i + 1)));
+        p.drawRoundedRect(r.adjusted(-grow / 2, grow / 2, grow / 2, grow), radius + grow / 2, radius + grow / 2);
+    }
+}
+
+// The morning star: a four-pointed sparkle.
+void sparkle(QPainter& p, const QPointF& c, qreal r, const QColor& color)
+{
+    QPainterPath star;
+    star.moveTo(c.x(), c.y() - r);
+    star.quadTo(c.x(), c.y(), c.x() + r, c.y());
+    star.quadTo(c.x(), c.y(), c.x(), c.y() + r);
+    star.quadTo(c.x(), c.y(), c.x() - r, c.y());
+    star.quadTo(c.x(), c.y(), c.x(), c.y() - r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(star);
+}
+
+struct Drift {
+    qreal x, y, ax, ay, wx, wy, radius;
+    int alpha;
+};
+const Drift kDrifts[] = {
+    {0.18, 0.30, 0.10, 0.08, 0.031, 0.023, 0.26, 16}, {0.72, 0.62, 0.12, 0.07, 0.019, 0.027, 0.32, 12},
+    {0.45, 0.85, 0.16, 0.05, 0.023, 0.037, 0.22, 14}, {0.90, 0.35, 0.06, 0.12, 0.029, 0.017, 0.18, 12},
+    {0.32, 0.55, 0.08, 0.10, 0.013, 0.021, 0.16, 10},
+};
+
+} // namespace
+
+void MenuView::rebuildBackground()
+{
+    backdrop_ = QPixmap(size());
+    if (backdrop_.isNull())
+        return;
+    QPainter p(&backdrop_);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, height());
+    sky.setColorAt(0, kSkyTop);
+    sky.setColorAt(1, kSkyBottom);
+    p.fillRect(rect(), sky);
+    // Dawn light rising at the upper right, where the morning star stands.
+    const QPointF dawn(width() * 0.86, height() * 0.02);
+    QRadialGradient glow(dawn, width() * 0.55);
+    glow.setColorAt(0, withAlpha(kSun, 80));
+    glow.setColorAt(0.45, withAlpha(kSun, 22));
+    glow.setColorAt(1, withAlpha(kSun, 0));
+    p.fillRect(rect(), glow);
+    QRadialGradient floor(QPointF(width() * 0.2, height() * 1.1), width() * 0.6);
+    floor.setColorAt(0, QColor(0x5A, 0x9B, 0xE0, 60));
+    floor.setColorAt(1, QColor(0x5A, 0x9B, 0xE0, 0));
+    p.fillRect(rect(), floor);
+    p.end();
+
+    discs_.clear();
+    for (const Drift& d : kDrifts) {
+        const int r = std::max(1, int(width() * d.radius));
+        QPixmap disc(2 * r, 2 * r);
+        disc.fill(Qt::transparent);
+        QPainter dp(&disc);
+        QRadialGradient g(QPointF(r, r), r);
+        g.setColorAt(0, QColor(255, 255, 255, d.alpha));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        dp.fillRect(disc.rect(), g);
+        discs_.append(disc);
+    }
+    foregroundDirty_ = true;
+}
+
+void MenuView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintBackground(p);
+    if (!loaded_)
+        return;
+    // Everything in front of the background changes only on input and while it glides:
+    // between those times the drifting background is all that is painted anew.
+    if (foregroundDirty_ || foreground_.size() != size()) {
+        if (foreground_.size() != size())
+            foreground_ = QPixmap(size());
+        foreground_.fill(Qt::transparent);
+        QPainter fp(&foreground_);
+        fp.setRenderHint(QPainter::Antialiasing);
+        paintForeground(fp);
+        foregroundDirty_ = false;
+    }
+    p.drawPixmap(0, 0, foreground_);
+}
+
+void MenuView::paintForeground(QPainter& p)
+{
+    paintHeader(p);
+    paintRail(p);
+
+    // The panel stays; its content gives way from the previous group to the chosen one.
+    const QRectF panel = layout_.panel;
+    const qreal radius = px(16);
+    shadow(p, panel, radius, px(14), 90);
+    fillRounded(p, panel, radius, QColor(255, 255, 255, 246));
+    const qreal eased = 1 - std::pow(1 - pageBlend_, 3);
+    if (pageBlend_ < 1 && previousPage_ >= 0 && previousPage_ < menu_.pages.size())
+        paintPanel(p, previousPage_, 1 - eased, -px(24) * eased);
+    paintPanel(p, page_, eased, px(36) * (1 - eased));
+    paintFooter(p);
+}
+
+void MenuView::paintBackground(QPainter& p)
+{
+    if (backdrop_.size() != size())
+        rebuildBackground();
+    p.drawPixmap(0, 0, backdrop_);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = seconds();
+    const qreal w = width(), h = height();
+
+    // Soft discs of light on slow paths; each disc is drawn once per size and only moved.
+    for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i) {
+        const Drift& d = kDrifts[i];
+        const QPointF c(w * (d.x + d.ax * std::sin(t * d.wx * 6.283 + d.y * 7)),
+                        h * (d.y + d.ay * std::cos(t * d.wy * 6.283 + d.x * 5)));
+        p.drawPixmap(QPointF(c.x() - discs_[i].width() / 2.0, c.y() - discs_[i].height() / 2.0), discs_[i]);
+    }
+    p.setPen(Qt::NoPen);
+
+    // Three long swells across the lower part of the screen.
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath wave;
+        const qreal base = h * (0.80 + 0.045 * i);
+        const qreal amplitude = h * (0.018 + 0.006 * i);
+        const qreal phase = t * (0.21 + 0.07 * i) + i * 1.7;
+        const int steps = 48;
+        for (int s = 0; s <= steps; ++s) {
+            const qreal x = w * s / steps;
+            const qreal y = base + amplitude * std::sin(x / w * 6.283 * (1.1 + 0.3 * i) + phase);
+            if (s == 0)
+                wave.moveTo(x, y);
+            else
+                wave.lineTo(x, y);
+        }
+        p.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), std::max<qreal>(1, px(1.6))));
+    }
+
+    // The morning star twinkles above the title line.
+    const QPointF star(layout_.stage.left() + px(930), layout_.stage.top() + px(36));
+    const qreal twinkle = 0.75 + 0.25 * std::sin(t * 1.4);
+    QRadialGradient halo(star, px(34));
+    halo.setColorAt(0, withAlpha(kGold, int(90 * twinkle)));
+    halo.setColorAt(1, withAlpha(kGold, 0));
+    p.setBrush(halo);
+    p.drawEllipse(star, px(34), px(34));
+    sparkle(p, star, px(13) * (0.85 + 0.15 * twinkle), withAlpha(QColor(255, 244, 214), int(255 * twinkle)));
+}
+
+void MenuView::paintHeader(QPainter& p)
+{
+    const QRectF header = layout_.header;
+    qreal x = header.left();
+    if (!logo_.isNull()) {
+        const QRectF logo(x, header.top() + px(6), px(80), px(80));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(logo, logo_, logo_.rect());
+        x = logo.right() + px(14);
+    }
+    p.setPen(Qt::white);
+    p.setFont(style::sansFont(textPx(px(40)), true));
+    p.drawText(snap(QRectF(x, header.top() + px(8), px(400), px(50))), Qt::AlignLeft | Qt::AlignVCenter,
+               menu_.title);
+    p.setPen(QColor(255, 255, 255, 190));
+    p.setFont(style::sansFont(textPx(px(17), 13)));
+    p.drawText(snap(QRectF(x + px(2), header.top() + px(58), px(420), px(26))), Qt::AlignLeft | Qt::AlignVCenter,
+               menu_.subtitle);
+
+    if (daysToExam_ < 0)
+        return;
+    // "距离考试还有 N 天", the number large and golden, in a pill at the right.
+    const QString before = QStringLiteral("距离考试还有"), after = QStringLiteral("天");
+    const QString number = QString::number(daysToExam_);
+    const QFont small = style::sansFont(textPx(px(17), 13));
+    const QFont big = style::sansFont(textPx(px(30)), true);
+    const qreal gap = px(8);
+    const qreal textW = QFontMetricsF(small).horizontalAdvance(before) +
+                        QFontMetricsF(big).horizontalAdvance(number) +
+                        QFontMetricsF(small).horizontalAdvance(after) + 2 * gap;
+    const QRectF pill(header.right() - textW - px(40) - px(70), header.top() + px(20), textW + px(40), px(50));
+    fillRounded(p, pill, pill.height() / 2, QColor(255, 255, 255, 34), QPen(QColor(255, 255, 255, 70), 1));
+    qreal tx = pill.left() + px(20);
+    const auto piece = [&](const QString& text, const QFont& font, const QColor& color) {
+        p.setFont(font);
+        p.setPen(color);
+        const qreal tw = QFontMetricsF(font).horizontalAdvance(text);
+        p.drawText(snap(QRectF(tx, pill.top(), tw + 2, pill.height())), Qt::AlignLeft | Qt::AlignVCenter, text);
+        tx += tw + gap;
+    };
+    piece(before, small, Qt::white);
+    piece(number, big, kGold);
+    piece(after, small, Qt::white);
+}
+
+void MenuView::paintRail(QPainter& p)
+{
+    const QRectF rail = layout_.rail;
+    fillRounded(p, rail, px(16), QColor(255, 255, 255, 20), QPen(QColor(255, 255, 255, 36), 1));
+    if (layout_.railItems.isEmpty())
+        return;
+
+    // The highlight glides between items.
+    const QRectF first = layout_.railItems.first();
+    const qreal step = layout_.railItems.size() > 1 ? layout_.railItems[1].top() - first.top() : 0;
+    const QRectF marker = first.translated(0, step * railMarker_);
+    shadow(p, marker, px(12), px(6), 70);
+    fillRounded(p, marker, px(12), QColor(255, 255, 255, 240));
+    if (focusButton_ < 0 && hasFocus())
+        fillRounded(p, marker.adjusted(-px(2), -px(2), px(2), px(2)), px(14), Qt::NoBrush, QPen(kGold, px(2.4)));
+
+    for (int i = 0; i < layout_.railItems.size(); ++i) {
+        const QRectF item = layout_.railItems[i];
+        const MenuPage& page = menu_.pages[i];
+        const qreal chosen = std::clamp<qreal>(1 - std::abs(railMarker_ - i), 0, 1);
+        const qreal glow = railGlow_.value(i) * (1 - chosen);
+        if (glow > 0.01)
+            fillRounded(p, item, px(12), QColor(255, 255, 255, int(34 * glow)));
+        if (pressedRail_ == i)
+            fillRounded(p, item, px(12), QColor(255, 255, 255, 40));
+
+        const qreal d = std::min(px(36), item.height() - px(10));
+        const QRectF badge(item.left() + px(12), item.center().y() - d / 2, d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(mix(QColor(255, 255, 255, 46), style::accent(), chosen));
+        p.drawEllipse(badge);
+        p.setPen(Qt::white);
+        p.setFont(style::sansFont(int(d * 0.5), true));
+        p.drawText(snap(badge), Qt::AlignCenter, page.glyph);
+
+        p.setPen(mix(Qt::white, style::accentDark(), chosen));
+        p.setFont(style::sansFont(textPx(px(19)), chosen > 0.5));
+        const QRectF caption(badge.right() + px(12), item.top(), item.width() - d - px(70), item.height());
+        p.drawText(snap(caption), Qt::AlignLeft | Qt::AlignVCenter, page.caption);
+
+        // The group's key, as a small key cap.
+        const QRectF cap(item.right() - px(36), item.center().y() - px(11), px(24), px(22));
+        fillRounded(p, cap, px(5), Qt::NoBrush, QPen(mix(QColor(255, 255, 255, 110), QColor(0x9A, 0xB4, 0xD3), chosen), 1));
+        p.setPen(mix(QColor(255, 255, 255, 170), style::accent(), chosen));
+        p.setFont(style::sansFont(textPx(px(13), 11), true));
+        p.drawText(snap(cap), Qt::AlignCenter, QString(page.key));
+    }
+}
+
+void MenuView::paintPanel(QPainter& p, int pageIndex, qreal opacity, qreal shift)
+{
+    if (opacity <= 0.01)
+        return;
+    const MenuPage& page = menu_.pages[pageIndex];
+    const QRectF panel = layout_.panel;
+    p.save();
+    p.setClipRect(panel);
+    p.setOpacity(opacity);
+    p.translate(shift, 0);
+
+    const qreal inset = px(36);
+    p.setPen(style::accentDark());
+    p.setFont(style::sansFont(textPx(px(30)), true));
+    p.drawText(snap(QRectF(panel.left() + inset, panel.top() + px(26), panel.width() - 2 * inset, px(44))),
+               Qt::AlignLeft | Qt::AlignVCenter, page.caption);
+    p.setPen(kNoteText);
+    p.setFont(style::sansFont(textPx(px(16), 13)));
+    p.drawText(snap(QRectF(panel.left() + inset, panel.top() + px(76), panel.width() - 2 * inset, px(48))),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, page.note);
+    QLinearGradient rule(panel.left() + inset, 0, panel.right() - inset, 0);
+    rule.setColorAt(0, withAlpha(style::accent(), 150));
+    rule.setColorAt(1, withAlpha(style::accent(), 0));
+    p.fillRect(QRectF(panel.left() + inset, panel.top() + px(128), panel.width() - 2 * inset, std::max<qreal>(1, px(2))),
+               rule);
+
+    // The group's character, large and faint, fills the corner the buttons leave free.
+    p.setPen(withAlpha(style::accent(), 16));
+    p.setFont(style::sansFont(textPx(px(190)), true));
+    p.drawText(snap(QRectF(panel.right() - px(250), panel.bottom() - px(230), px(230), px(220))), Qt::AlignCenter,
+               page.glyph);
+
+    const QVector<MenuButton>& buttons = page.buttons;
+    const QVector<QRectF> rects =
+        pageIndex == page_ ? layout_.buttons : buttonRects(panel, int(buttons.size()), layout_.scale);
+    for (int i = 0; i < buttons.size() && i < rects.size(); ++i) {
+        const bool current = pageIndex == page_;
+        const qreal lift = current ? buttonLift_.value(i) : 0;
+        const bool pressed = current && pressedButton_ == i;
+        const QRectF tile = rects[i].translated(0, pressed ? px(1) : -px(4) * lift);
+        const qreal radius = px(12);
+        shadow(p, tile, radius, px(4 + 8 * lift), int(40 + 50 * lift));
+        QLinearGradient face(tile.topLeft(), tile.bottomLeft());
+        face.setColorAt(0, mix(kTileTop, QColor(0x3A, 0x7C, 0xC8), lift));
+        face.setColorAt(1, mix(kTileBottom, style::accent(), lift));
+        fillRounded(p, tile, radius, face, QPen(mix(kTileLine, style::accentDark(), lift), 1));
+        if (current && focusButton_ == i && hasFocus())
+            fillRounded(p, tile.adjusted(-px(3), -px(3), px(3), px(3)), radius + px(3), Qt::NoBrush,
+                        QPen(kGold, px(2.6)));
+
+        // A round badge with the button's key.
+        const qreal d = std::min(px(46), tile.height() - px(24));
+        const QRectF badge(tile.left() + px(20), tile.center().y() - d / 2, d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(mix(style::accent(), Qt::white, lift));
+        p.drawEllipse(badge);
+        p.setPen(mix(Qt::white, style::accentDark(), lift));
+        const QString mark(buttons[i].key);
+        p.setFont(style::sansFont(int(d * 0.48), true));
+        p.drawText(snap(badge), Qt::AlignCenter, mark);
+
+        const qreal textX = badge.right() + px(16);
+        const qreal textW = tile.right() - px(12) - textX;
+        p.setPen(mix(style::accentDark(), Qt::white, lift));
+        p.setFont(style::sansFont(textPx(px(23)), true));
+        p.drawText(snap(QRectF(textX, tile.center().y() - px(31), textW, px(34))), Qt::AlignLeft | Qt::AlignVCenter,
+                   buttons[i].caption);
+        p.setPen(mix(kNoteText, QColor(0xE6, 0xEE, 0xF9), lift));
+        p.setFont(style::sansFont(textPx(px(14), 12)));
+        const QFontMetrics fm(p.font());
+        p.drawText(snap(QRectF(textX, tile.center().y() + px(5), textW, px(24))), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(buttons[i].note, Qt::ElideRight, int(textW)));
+    }
+    p.restore();
+}
+
+void MenuView::paintFooter(QPainter& p)
+{
+    const QRectF footer = layout_.footer;
+    p.setFont(style::sansFont(textPx(px(14), 12)));
+    p.setPen(QColor(255, 255, 255, 170));
+    p.drawText(snap(footer), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("↑↓ 选择栏目    → / 回车 进入    数字键 直接打开    Esc 返回    字母键 切换栏目"));
+    p.setPen(QColor(255, 255, 255, 120));
+    p.drawText(snap(footer), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("启明教育出版社"));
+}
+
+} // namespace qiming
