@@ -3,13 +3,28 @@
 #include "style.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
 namespace qiming {
+
+namespace {
+// Whole rows are selected; a focus frame around one cell would only distract.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+} // namespace
 
 DatasetGrid::DatasetGrid(Dataset& set, QVector<DatasetModel::Column> columns, QWidget* parent)
     : QTableView(parent), model_(new DatasetModel(set, std::move(columns), this))
 {
     setModel(model_);
+    setItemDelegate(new RowDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -23,7 +38,7 @@ DatasetGrid::DatasetGrid(Dataset& set, QVector<DatasetModel::Column> columns, QW
         " selection-background-color: #cfe0f5; selection-color: black; border: 1px solid #9ab4d3; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
         " stop:1 #dce8f6); border: none; border-right: 1px solid #c0d0e4; border-bottom: 1px solid #9ab4d3;"
-        " padding: 2px 4px; color: #143f72; }"));
+        " padding: 2px 2px; color: #143f72; }"));
 
     connect(&set, &Dataset::currentChanged, this, &DatasetGrid::followDataset);
     connect(&set, &Dataset::layoutReset, this, &DatasetGrid::followDataset);

@@ -37,9 +37,24 @@ ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractBut
 
 void ImageButton::setPictures(const QPixmap& up, const QPixmap& down)
 {
+    setUpPicture(up);
+    setDownPicture(down);
+}
+
+void ImageButton::setUpPicture(const QPixmap& up)
+{
+    if (up.cacheKey() == up_.cacheKey())
+        return;
     up_ = up;
-    down_ = down;
     upText_ = captionOn(up_);
+    update();
+}
+
+void ImageButton::setDownPicture(const QPixmap& down)
+{
+    if (down.cacheKey() == down_.cacheKey())
+        return;
+    down_ = down;
     downText_ = captionOn(down_);
     update();
 }
@@ -138,9 +153,11 @@ void ImageButtonGroup::arrange()
     const int rows = (int(buttons_.size()) + columns_ - 1) / columns_;
     const int w = (width() - (columns_ - 1) * spacing_) / columns_;
     const int h = std::min((height() - (rows - 1) * spacing_) / rows, std::max(w, 30));
+    // Rows of square-ish buttons sit in the middle of a taller area.
+    const int top = std::max(0, (height() - rows * h - (rows - 1) * spacing_) / 2);
     for (int i = 0; i < buttons_.size(); ++i) {
         const int r = i / columns_, c = i % columns_;
-        buttons_[i]->setGeometry(c * (w + spacing_), r * (h + spacing_), w, h);
+        buttons_[i]->setGeometry(c * (w + spacing_), top + r * (h + spacing_), w, h);
     }
 }
 

@@ -14,6 +14,8 @@ public:
     explicit ImageButton(const QString& caption, QWidget* parent = nullptr);
 
     void setPictures(const QPixmap& up, const QPixmap& down);
+    void setUpPicture(const QPixmap& up);
+    void setDownPicture(const QPixmap& down);
     QPixmap upPicture() const { return up_; }
     QPixmap downPicture() const { return down_; }
 
@@ -37,12 +39,13 @@ public:
     ImageButton* addButton(const QString& caption, int tag);
     void clear();
     int count() const { return int(buttons_.size()); }
-    ImageButton* button(int index) const { return buttons_.value(index); }
+    // index must lie within 0..count()-1.
+    ImageButton* button(int index) const { return buttons_.at(index); }
     int indexOf(const ImageButton* button) const;
 
     // The pressed button, or -1 / nullptr when none is.
     int pressedIndex() const { return pressed_; }
-    ImageButton* pressedButton() const { return button(pressed_); }
+    ImageButton* pressedButton() const { return pressed_ < 0 ? nullptr : buttons_.at(pressed_); }
     // Releases the pressed button and presses `index`, always announcing the change.
     void press(int index);
     // Leaves no button pressed, silently.

@@ -3,6 +3,7 @@
 #include "style.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -44,13 +45,25 @@ void SkinDialog::setHeading(const QString& text, int height)
     update();
 }
 
-void SkinDialog::done(int result)
+void SkinDialog::runCloseQuery()
 {
     if (!closing_) {
         closing_ = true;
         closeQuery();
     }
+}
+
+void SkinDialog::done(int result)
+{
+    runCloseQuery();
     QDialog::done(result);
+}
+
+void SkinDialog::closeEvent(QCloseEvent* event)
+{
+    // A window closed before it was ever shown still runs its close step.
+    runCloseQuery();
+    QDialog::closeEvent(event);
 }
 
 void SkinDialog::paintEvent(QPaintEvent*)

@@ -28,12 +28,15 @@ protected:
     // Runs once when the window closes, however it is closed.
     virtual void closeQuery() {}
 
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void runCloseQuery();
+
     Frame frame_;
     QString heading_;
     int headingHeight_ = 0;

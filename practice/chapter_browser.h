@@ -1,0 +1,61 @@
+#pragma once
+// "科目名称": the chapter catalogue with its counters and overall statistics, where a
+// chapter's new, wrong or review questions are started in the practice window.
+
+#include "practice_sets.h"
+
+#include "ui/skin_dialog.h"
+
+#include <functional>
+
+class QLabel;
+
+namespace qiming {
+
+class ActionButton;
+class DatasetGrid;
+class NumericDisplay;
+
+class TFrmkmmc : public SkinDialog {
+    Q_OBJECT
+public:
+    explicit TFrmkmmc(QWidget* parent = nullptr);
+
+    // Opens the question entry window for a chapter and returns how many questions were
+    // saved there (it may throw). Installed by the entry window's code; until then
+    // "试题录入" stays disabled.
+    using EntryOpener = std::function<int(QWidget* parent, const QString& code, const QString& heading)>;
+    static void setQuestionEntryOpener(EntryOpener opener);
+
+    void FormShow();
+    void epEfButton1Click(int tag); // 练习新题, 错题重做, 习题重温
+    void DBGrid1DblClick();
+    void epEfButton6Click();        // 试题录入
+    void epEfButton5Click();        // 设置
+    void SpeedButton6Click();       // 关闭
+
+    QString rememberedChapter() const { return remembered_; }
+
+    DatasetGrid* DBGrid1;
+    NumericDisplay* epNum_all;
+    NumericDisplay* epNum_ok;
+    NumericDisplay* epNum_Err;
+    QLabel* Lb_fs;
+    ActionButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeQuery() override;
+
+private:
+    void practise(PracticeSet set);
+    void applyLayout();
+    void refreshStatistics();
+    bool small() const;
+
+    QString remembered_;
+    QLabel* statCaptions_[4] = {};
+};
+
+} // namespace qiming

@@ -1,0 +1,193 @@
+#pragma once
+// The chapter practice window: a question set in groups of twenty, one question at a time,
+// answered on one of three answer pages and recorded through the answer model, with a
+// per-question countdown, a study clock and the explanation, notes, answer, exam-point,
+// settings and discard actions.
+//
+// The rule practice window is the same window with a few differences; they are all
+// carried by PracticeVariant, so that window is a variant, not a copy.
+
+#include "answer_model.h"
+#include "question_groups.h"
+
+#include "ui/skin_dialog.h"
+
+#include <QPixmap>
+#include <QRect>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+
+namespace qiming {
+
+class ActionButton;
+class ClockLabel;
+class Dataset;
+class Gauge;
+class ImageButtonGroup;
+class OptionButton;
+class PulseAnimation;
+class RichTextViewer;
+
+// Where the elements sit for one screen mode.
+struct PracticeLayout {
+    QSize client;
+    QRect stem, gauge, typeButtons, questionButtons, answerArea;
+    QPoint previousQuestion, nextQuestion;
+    int firstRowTop = 0, secondRowTop = 0;
+    QVector<int> rowLefts;   // the bottom-right action buttons, column by column
+    int rowButtonWidth = 72;
+    QPoint settings, desktop;
+};
+
+// What differs between the chapter practice window and the rule practice window.
+struct PracticeVariant {
+    bool bannerFromChapter = true;   // the banner shows CurrentChapterCaption
+    bool sideLabelFollowsType = true; // the "主观" page's side label names the type
+    QString discardCaption = QStringLiteral("题目作废");
+    QString noAnswerPrompt = QStringLiteral("请先做出答案！");
+    bool hasEditor = true;           // "修改本题" and the edit mark
+    bool explanationVisible = true;  // "解析"
+    bool explanationOffOnShow = false; // "解析" greyed after the first question is shown
+    QString clockCaption = QStringLiteral("时钟");
+    // Component names that differ between the two windows.
+    QString groupCountName = QStringLiteral("Lb_zs"), questionCountName = QStringLiteral("Lb_ts"),
+            groupShownName = QStringLiteral("Lb_zb");
+    QString closeName = QStringLiteral("epEfTrBtn99"), desktopName = QStringLiteral("epEfTrBtn7");
+    PracticeLayout design, small; // ScreenMode "1024" and "800"
+
+    static PracticeVariant chapterPractice();
+};
+
+class TFrmLxxt : public SkinDialog {
+    Q_OBJECT
+public:
+    explicit TFrmLxxt(QWidget* parent = nullptr, PracticeVariant variant = PracticeVariant::chapterPractice());
+    ~TFrmLxxt() override;
+
+    // Loads the set of PracticeQuery; false when it is empty.
+    bool OpenPracticeSet();
+
+    // Opens the question editor on the current question; installed by the editor's code.
+    // While none is installed "修改本题" stays disabled.
+    using EditorOpener = std::function<void(TFrmLxxt&)>;
+    static void setQuestionEditorOpener(EditorOpener opener);
+    // The editor restarts the countdown after saving.
+    void restartCountdown();
+
+    // --- handlers, named after their components ---
+    void FormShow();
+    void fcBG_txChange(int index);
+    void fcBG_thChange(int index);
+    enum class GroupKind { First, Previous, Next };
+    void SetupGroup(GroupKind kind, int total);
+    void ShowQuestion(int previous, int record, int first, int last);
+    void ShowStem(const QString& id);
+    void SaveCurrentAnswer(int record, int page, int first, int last, int mode);
+    void FillAnswerControls(int page);
+    void ToggleAnswerPanel();
+    void epEfTrBtn1Click();  // 上一题
+    void epEfTrBtn2Click();  // 下一题
+    void FlatSpeedButton1Click(); // <-上一组
+    void FlatSpeedButton2Click(); // 下一组->
+    void epEfTrBtn3Click();  // 完成
+    void epEfTrBtn6Click();  // 答案 / 返回
+    void epEfTrBtn4Click();  // 解析
+    void epEfTrBtn5Click();  // 笔记
+    void epEfTrBtn9Click();  // 考点
+    void epEfTrBtn8Click();  // 设置
+    void epEfTrBtn7Click();  // 桌面
+    void epEfTrBtn10Click(); // 题目作废 / 取消作废
+    void epEfTrBtn11Click(); // 修改本题
+    void CountdownTimerTimer();
+    void ClockTimerTimer();
+
+    // --- state ---
+    int GroupFirst() const { return group_.first; }
+    int GroupCount() const { return group_.count; }
+    int CurrentRecord = 0;
+    const QuestionGroup& group() const { return group_; }
+    int shownPage() const { return shownPage_; }
+    const QPixmap& picture(ButtonPicture p) const { return pictures_[size_t(p)]; }
+    QTimer& countdownTimer() { return countdown_; }
+    const PracticeVariant& variant() const { return variant_; }
+
+    // --- components ---
+    QLabel* epLabel2; // banner
+    QLabel *Label11, *Label12, *Label13, *Label14, *Label15, *Label16;
+    QLabel* Label21; // status
+    QLabel* Label24; // edit mark
+    QWidget* Panel1;
+    QSplitter* FlatSplitter1;
+    RichTextViewer* Re1;
+    RichTextViewer* Re2;
+    QWidget* Panel2;
+    QLabel* Lb_answtip;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    Gauge* epIndiGauge1;
+    QStackedWidget* Notebook1;
+    std::array<OptionButton*, kOptionButtons> singleOptions{};
+    std::array<OptionButton*, kOptionButtons> multiOptions{};
+    QComboBox* subjectiveList;
+    QLabel* subjectiveSide;
+    ImageButtonGroup* fcBG_tx;
+    ImageButtonGroup* fcBG_th;
+    QLabel *Lb_zs, *Lb_ts, *Lb_zb;
+    ActionButton* FlatSpeedButton1;
+    ActionButton* FlatSpeedButton2;
+    ClockLabel* epLabel1;
+    PulseAnimation* animation;
+    ActionButton *epEfTrBtn1, *epEfTrBtn2, *epEfTrBtn3, *epEfTrBtn4, *epEfTrBtn5, *epEfTrBtn6, *epEfTrBtn7,
+        *epEfTrBtn8, *epEfTrBtn9, *epEfTrBtn10, *epEfTrBtn11, *epEfTrBtn99;
+
+    // The state of a page's answer controls, as the answer model reads them.
+    AnswerControls controlsOf(int page) const;
+
+protected:
+    void closeQuery() override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildComponents();
+    void applyLayout();
+    void setPage(int page);
+    void applyControls(int page, const AnswerControls& controls);
+    void applySideButtons(const SideButtons& buttons);
+    void showGroupLabels();
+    void reopenExplanation(const QString& id);
+    bool explanationPresent() const;
+    Dataset& questions() const;
+    void loadButtonPictures();
+    void reportError(const QString& message) const;
+
+    PracticeVariant variant_;
+    QuestionGroup group_;
+    int shownPage_ = SubjectivePage;
+    int lastTypeIndex_ = -1;
+    QString firstId_;
+    std::array<QPixmap, 6> pictures_;
+    QPixmap typeUp_, typeDown_;
+    QTimer countdown_;
+    bool shown_ = false;
+    QWidget* rightColumn_ = nullptr;
+    QLabel* typeHeading_ = nullptr;
+    QLabel* questionHeading_ = nullptr;
+    QLabel* clockCaption_ = nullptr;
+    QWidget* groupLine1_ = nullptr;
+    QWidget* groupLine2_ = nullptr;
+    QWidget* questionLine_ = nullptr;
+    QLabel* yourAnswerCaption_ = nullptr;
+    QLabel* correctAnswerCaption_ = nullptr;
+};
+
+} // namespace qiming

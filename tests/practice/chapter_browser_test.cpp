@@ -1,0 +1,150 @@
+#include "practice_fixture.h"
+
+#include "practice/chapter_browser.h"
+#include "practice/practice_window.h"
+#include "ui/action_button.h"
+#include "ui/dataset_grid.h"
+#include "ui/numeric_display.h"
+#include "ui/option_button.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+using namespace qiming::testing;
+
+namespace {
+
+// Moves the browser's cursor to a chapter, as a click in the grid would.
+void pick(const QString& code)
+{
+    ASSERT_TRUE(DM1->Cn1Table_kmmc.locate("C1", code)) << code.toStdString();
+}
+
+} // namespace
+
+TEST(ChapterBrowser, GridAndStatistics)
+{
+    PracticeFixture f;
+    TFrmkmmc w;
+    w.show();
+    Dataset& chapters = DM1->Cn1Table_kmmc;
+    EXPECT_EQ(chapters.recordCount(), 5); // the "xx" row is hidden
+    EXPECT_FALSE(chapters.locate("C1", "xx"));
+    EXPECT_EQ(w.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "章节名称");
+    EXPECT_EQ(w.DBGrid1->model()->headerData(5, Qt::Horizontal).toString(), "综合成绩");
+    EXPECT_EQ(w.DBGrid1->model()->columnCount(), 6);
+    EXPECT_EQ(w.DBGrid1->geometry(), QRect(33, 101, 733, 379));
+    // Sections only: 2 + 1 questions; nothing answered, so the score keeps its text.
+    EXPECT_EQ(w.epNum_all->value(), 3);
+    EXPECT_EQ(w.epNum_ok->value(), 0);
+    EXPECT_EQ(w.Lb_fs->text(), "分数");
+
+    f.bank.db().exec("UPDATE tab_kmmc SET C3=9000, D1=30, D2=4 WHERE C1='030101'");
+    f.bank.db().exec("UPDATE tab_kmmc SET C3=1500, D1=50000, D2=12000 WHERE C1='030102'");
+    f.bank.db().exec("UPDATE tab_kmmc SET D1=999, D2=999 WHERE C1='0301'"); // not a section
+    w.FormShow();
+    EXPECT_EQ(w.epNum_all->value(), 10000); // 10500, capped
+    EXPECT_EQ(w.epNum_ok->value(), 50030);  // not capped
+    EXPECT_EQ(w.epNum_Err->value(), 12004);
+    EXPECT_EQ(w.Lb_fs->text(), "76.01");
+    f.bank.db().exec("UPDATE tab_kmmc SET D1=0, D2=0");
+    w.FormShow();
+    EXPECT_EQ(w.Lb_fs->text(), "76.01"); // kept when nothing is answered
+    w.close();
+    EXPECT_FALSE(chapters.isOpen());
+}
+
+TEST(ChapterBrowser, RefusesSubjectsAndPartsAndReportsEmptySets)
+{
+    PracticeFixture f;
+    TFrmkmmc w;
+    w.show();
+    for (const char* code : {"0", "03"}) {
+        pick(code);
+        w.epEfButton1Click(1);
+        EXPECT_EQ(w.rememberedChapter(), code);
+    }
+    EXPECT_EQ(f.messages, (QStringList{"提示|请选择具体章节目录！", "提示|请选择具体章节目录！"}));
+    EXPECT_TRUE(f.prompts.isEmpty());
+
+    pick("030102");
+    w.epEfButton1Click(2);
+    w.epEfButton1Click(3);
+    f.bank.db().exec("UPDATE tab_answ SET E2='A'");
+    w.epEfButton1Click(1);
+    w.DBGrid1DblClick();
+    EXPECT_EQ(f.prompts, (QStringList{"提示|本章节下没有错题！", "提示|本章节习题还未曾做过！",
+                                      "提示|恭喜，习题已做完！", "提示|恭喜，习题已做完！"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(DM1->Cn1Table_kmmc.text("C1"), "030102");
+    w.close();
+}
+
+TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
+{
+    PracticeFixture f;
+    TFrmkmmc w;
+    w.show();
+    pick("0301");
+    bool browserHidden = false;
+    QString query;
+    f.onModal = [&](QDialog& d) {
+        auto* practice = qobject_cast<TFrmLxxt*>(&d);
+        if (!practice)
+            return 0;
+        browserHidden = !w.isVisible();
+        query = processValues().PracticeQuery;
+        d.show();
+        // Answer the first question (a2 "B") wrongly, the second (a2 "A") rightly, then close.
+        practice->singleOptions[0]->click();
+        practice->epEfTrBtn2Click();
+        practice->singleOptions[0]->click();
+        d.close();
+        return 0;
+    };
+    w.epEfButton1Click(1);
+    EXPECT_TRUE(browserHidden);
+    EXPECT_TRUE(query.contains("(substr(A10,1,4) = '0301')"));
+    EXPECT_TRUE(w.isVisible());
+    // The cursor is back on the chapter, with the new totals beside it.
+    EXPECT_EQ(DM1->Cn1Table_kmmc.text("C1"), "0301");
+    EXPECT_EQ(w.epNum_ok->value(), 2);
+    EXPECT_EQ(w.epNum_Err->value(), 1);
+    EXPECT_EQ(w.Lb_fs->text(), "50.00");
+    EXPECT_EQ(f.scalar("SELECT C4 || '/' || D1 || '/' || D2 || '/' || C6 FROM tab_kmmc WHERE C1='0301'").toString(),
+              "2/2/1/50.00");
+    EXPECT_EQ(f.scalar("SELECT q1 || '/' || q2 || '/' || q4 FROM tab_rule WHERE ftid='010001000001'").toString(),
+              "1/1/1");
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM tab_rz").toInt(), 1);
+
+    // The wrong question is now the chapter's wrong set; the review set holds both.
+    f.onModal = [&](QDialog& d) {
+        d.show();
+        if (qobject_cast<TFrmLxxt*>(&d))
+            query = QString::number(DM1->Cn1Query_tm.recordCount());
+        d.close();
+        return 0;
+    };
+    w.epEfButton1Click(2);
+    EXPECT_EQ(query, "1");
+    w.epEfButton1Click(3);
+    EXPECT_EQ(query, "2");
+    w.close();
+}
+
+TEST(ChapterBrowser, SmallLayoutAndTheDisabledEntryButton)
+{
+    PracticeFixture f;
+    processValues().ScreenMode = "800";
+    TFrmkmmc w;
+    w.show();
+    EXPECT_EQ(w.size(), QSize(761, 480));
+    EXPECT_EQ(w.DBGrid1->geometry(), QRect(25, 136, 596, 176));
+    EXPECT_EQ(w.epNum_ok->geometry(), QRect(650, 193, 90, 30));
+    EXPECT_EQ(w.SpeedButton3->geometry().topLeft(), QPoint(255, 393));
+    EXPECT_EQ(w.SpeedButton6->geometry().topLeft(), QPoint(549, 387));
+    EXPECT_FALSE(w.SpeedButton5->isEnabled());
+    w.close();
+}
