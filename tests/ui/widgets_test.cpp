@@ -1,0 +1,163 @@
+#include "test_bank.h"
+
+#include "ui/action_button.h"
+#include "ui/clock_label.h"
+#include "ui/dataset_grid.h"
+#include "ui/gauge.h"
+#include "ui/image_button.h"
+#include "ui/numeric_display.h"
+#include "ui/skin_dialog.h"
+
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+
+TEST(ImageButtonGroup, ExactlyOneButtonIsPressed)
+{
+    ImageButtonGroup group(2);
+    group.resize(100, 60);
+    for (int i = 0; i < 4; ++i)
+        group.addButton(QString::number(i), i * 10);
+    group.button(3)->setEnabled(false);
+    group.show();
+    QSignalSpy changed(&group, &ImageButtonGroup::changed);
+
+    EXPECT_EQ(group.pressedIndex(), -1);
+    QTest::mouseClick(group.button(1), Qt::LeftButton);
+    QTest::mouseClick(group.button(2), Qt::LeftButton);
+    QTest::mouseClick(group.button(2), Qt::LeftButton); // pressing the pressed one changes nothing
+    QTest::mouseClick(group.button(3), Qt::LeftButton); // disabled
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[1][0].toInt(), 2);
+    EXPECT_EQ(group.pressedButton()->tag(), 20);
+    int down = 0;
+    for (int i = 0; i < group.count(); ++i)
+        down += group.button(i)->isChecked() ? 1 : 0;
+    EXPECT_EQ(down, 1);
+
+    // Pressing from code always announces the change, also for the pressed button.
+    group.press(2);
+    EXPECT_EQ(changed.size(), 3);
+    group.release();
+    EXPECT_EQ(group.pressedButton(), nullptr);
+    EXPECT_FALSE(group.button(2)->isChecked());
+    EXPECT_EQ(changed.size(), 3);
+}
+
+TEST(ActionButton, CaptionColoursFollowTheState)
+{
+    ActionButton b("完成");
+    b.show();
+    EXPECT_EQ(b.captionColor(), QColor(0, 0, 0));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(b.captionColor(), QColor(0, 0, 255));
+    b.setEnabled(false);
+    EXPECT_EQ(b.captionColor(), QColor(128, 128, 128));
+}
+
+TEST(Gauge, HoldsOneHundredSteps)
+{
+    Gauge g;
+    g.setProgress(150);
+    EXPECT_EQ(g.progress(), 100);
+    g.setProgress(-3);
+    EXPECT_EQ(g.progress(), 0);
+}
+
+TEST(ClockLabel, CountsFromZeroWithUnpaddedHours)
+{
+    ClockLabel clock;
+    clock.restart();
+    EXPECT_EQ(clock.text(), "0:00:00");
+    EXPECT_TRUE(clock.isRunning());
+    for (int i = 0; i < 3661; ++i)
+        clock.tick();
+    EXPECT_EQ(clock.text(), "1:01:01");
+    clock.stop();
+    EXPECT_FALSE(clock.isRunning());
+    clock.restart();
+    EXPECT_EQ(clock.elapsedSeconds(), 0);
+}
+
+TEST(NumericDisplay, FiveDigitsWidenForLargerCounts)
+{
+    NumericDisplay d;
+    d.setValue(10000);
+    EXPECT_EQ(d.digitCount(), 5);
+    EXPECT_EQ(d.intValue(), 10000);
+    d.setValue(123456);
+    EXPECT_EQ(d.digitCount(), 6);
+    EXPECT_EQ(d.intValue(), 123456);
+}
+
+TEST(DatasetGrid, SelectionAndCurrentRowFollowEachOther)
+{
+    qiming::testing::TestBank bank(qiming::testing::TestBank::sampleSql());
+    Dataset& set = bank.dm().Cn1Table_kmmc;
+    set.open();
+    DatasetGrid grid(set, {{"C2", "章节名称"}, {"C3", "习题数目"}});
+    grid.show();
+    set.moveTo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.selectRow(4);
+    EXPECT_EQ(set.recNo(), 5);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(4, 0)).toString(), set.text("C2"));
+}
+
+namespace {
+class CountingDialog : public SkinDialog {
+public:
+    CountingDialog() : SkinDialog(Frame::Borderless) {}
+    int closeQueries = 0;
+
+protected:
+    void closeQuery() override { ++closeQueries; }
+};
+} // namespace
+
+TEST(SkinDialog, EveryWayOfClosingRunsTheCloseStepOnce)
+{
+    {
+        CountingDialog d;
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        EXPECT_EQ(d.closeQueries, 1);
+        EXPECT_FALSE(d.isVisible());
+    }
+    {
+        CountingDialog d; // never shown
+        d.close();
+        EXPECT_EQ(d.closeQueries, 1);
+    }
+}
+
+TEST(SkinDialog, HidingKeepsTheModalLoopAndPlacingStaysOnScreen)
+{
+    CountingDialog d;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    d.placeOnScreen(area.width() + 200, 300);
+    EXPECT_EQ(d.width(), area.width());
+    EXPECT_TRUE(area.contains(d.geometry()));
+
+    bool stillRunning = false;
+    QTimer::singleShot(0, &d, [&] {
+        d.hideKeepingModal();
+        QTimer::singleShot(0, &d, [&] {
+            stillRunning = true; // exec() did not return when the dialog was hidden
+            d.show();
+            d.close();
+        });
+    });
+    d.exec();
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(d.closeQueries, 1);
+}
