@@ -8,13 +8,11 @@
 
 namespace qiming {
 
-TFrmAbout::TFrmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+TFrmAbout::TFrmAbout(QWidget* parent) : SkinDialog(Frame::System, parent)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("关于"));
-    setFixedSize(395, 266);
-    setFont(style::songFont(14));
+    placeOnScreen(395, 266);
 
     Label2 = new QLabel(QStringLiteral("启明学堂\n职业资格考试学习系统 V1.0"), this);
     Label2->setObjectName(QStringLiteral("Label2"));

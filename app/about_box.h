@@ -1,14 +1,14 @@
 #pragma once
 // The about box: who publishes the bank, and one button to close it.
 
-#include <QDialog>
+#include "ui/skin_dialog.h"
 
 class QLabel;
 class QPushButton;
 
 namespace qiming {
 
-class TFrmAbout : public QDialog {
+class TFrmAbout : public SkinDialog {
     Q_OBJECT
 public:
     explicit TFrmAbout(QWidget* parent = nullptr);

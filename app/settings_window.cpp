@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -66,12 +67,11 @@ constexpr int kRowHeight = 24;
 
 } // namespace
 
-TFrmConfig::TFrmConfig(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+TFrmConfig::TFrmConfig(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
 {
     setObjectName(QStringLiteral("FrmConfig"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFont(style::songFont(14));
-    resize(364, 312);
+    placeOnScreen(364, 312);
 
     Label1 = makeLabel(QStringLiteral("背景音乐"), this, "Label1");
     Label1->move(16, 24);
@@ -127,7 +127,7 @@ void TFrmConfig::arrangeForAnswerTimes()
 
 void TFrmConfig::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    SkinDialog::showEvent(event);
     FormShow();
 }
 
@@ -141,7 +141,7 @@ void TFrmConfig::FormShow()
     if (pv.ExamSubject == 0)
         pv.ExamSubject = 1;
     if (pv.ConfigMode == 1) {
-        resize(width(), 170);
+        placeOnScreen(width(), 170);
         if (rowCount_ > 0)
             return; // rows are generated once per window
         DM1->openTypeTable(pv.ExamSubject);
@@ -167,7 +167,7 @@ void TFrmConfig::FormShow()
         rowCount_ = n;
         rows_->resize(ScrollBox1->viewport()->width(), qMax(1, n * kRowHeight + 6));
     } else {
-        resize(width(), 100);
+        placeOnScreen(width(), 100);
     }
 }
 
@@ -210,24 +210,11 @@ void TFrmConfig::epFocusButton3Click()
     close();
 }
 
-void TFrmConfig::closeEvent(QCloseEvent* event)
-{
-    FormCloseQuery();
-    QDialog::closeEvent(event);
-}
-
-void TFrmConfig::done(int result)
-{
-    FormCloseQuery();
-    QDialog::done(result);
-}
-
 void TFrmConfig::FormCloseQuery()
 {
     ProcessValues& pv = processValues();
-    if (pv.ConfigMode == 0 || saved_)
+    if (pv.ConfigMode == 0)
         return;
-    saved_ = true;
     try {
         DM1->openTypeTable(pv.ExamSubject);
         Dataset& tx = DM1->Cn1Table_tx;
@@ -255,14 +242,6 @@ void TFrmConfig::FormCloseQuery()
     } catch (const std::exception&) {
         ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("保存设置失败！"), 1, QStringLiteral("No"), 2);
     }
-}
-
-void TFrmConfig::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0xDD, 0xEB, 0xF8));
-    p.setPen(style::accentDark());
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace qiming

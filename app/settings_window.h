@@ -2,7 +2,7 @@
 // The settings window in its two forms: background music (ConfigMode 0) and the answer
 // time of each question type of the current exam subject (ConfigMode 1).
 
-#include <QDialog>
+#include "ui/skin_dialog.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -12,7 +12,7 @@ class QScrollArea;
 
 namespace qiming {
 
-class TFrmConfig : public QDialog {
+class TFrmConfig : public SkinDialog {
     Q_OBJECT
 public:
     explicit TFrmConfig(QWidget* parent = nullptr);
@@ -39,17 +39,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-public slots:
-    void done(int result) override;
+    void closeQuery() override { FormCloseQuery(); }
 
 private:
     void onSwitchToggled(bool on);
     QWidget* rows_ = nullptr;
     int rowCount_ = 0;
-    bool saved_ = false;
 };
 
 } // namespace qiming
