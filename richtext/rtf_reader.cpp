@@ -31,13 +31,14 @@ struct CharState {
     int foreground = 0;  // colour table indices; 0 is "automatic"
     int background = 0;
     bool bold = false, italic = false, underline = false, strike = false;
+    bool hidden = false; // \v: text a reader does not show, such as a link's target
     QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
 
     bool operator==(const CharState& o) const
     {
         return font == o.font && halfPoints == o.halfPoints && foreground == o.foreground &&
                background == o.background && bold == o.bold && italic == o.italic && underline == o.underline &&
-               strike == o.strike && vertical == o.vertical;
+               strike == o.strike && hidden == o.hidden && vertical == o.vertical;
     }
     bool operator!=(const CharState& o) const { return !(*this == o); }
 };
@@ -219,8 +220,6 @@ void Reader::run()
     while (!finished_ && (overflow_ > 0 || groups_.size() > 1))
         closeGroup();
     flushRun();
-    if (!pendingParagraph_)
-        applyBlockFormat();
     cursor_.endEditBlock();
     doc_.setUndoRedoEnabled(undo);
 }
@@ -250,6 +249,12 @@ void Reader::closeGroup()
     const Group& g = groups_.back();
     if (g.ownsPicture)
         finishPicture();
+    if (groups_.size() == 2) {
+        // The document ends: a last paragraph without \par takes the formatting in effect here.
+        flushRun();
+        if (!pendingParagraph_)
+            applyBlockFormat();
+    }
     const Group& parent = groups_[groups_.size() - 2];
     if (g.destination == Destination::FontTable && parent.destination != Destination::FontTable)
         finishFont(); // the table ends; an entry without ';' still counts
@@ -490,6 +495,7 @@ void Reader::textWord(Word word, bool hasParam, int param)
         ch = CharState();
         formatDirty_ = true;
         break;
+    case Word::Hidden: ch.hidden = on; break;
     case Word::Bold: ch.bold = on; formatDirty_ = true; break;
     case Word::Italic: ch.italic = on; formatDirty_ = true; break;
     case Word::Underline: ch.underline = on; formatDirty_ = true; break;
@@ -678,13 +684,15 @@ void Reader::beginContent()
 
 void Reader::appendBytes(const char* bytes, qsizetype n)
 {
+    if (top().chars.hidden)
+        return;
     beginContent();
     runBytes_.append(bytes, n);
 }
 
 void Reader::appendUnicode(char16_t u)
 {
-    if (destination() != Destination::Text)
+    if (destination() != Destination::Text || top().chars.hidden)
         return;
     beginContent();
     flushBytes();

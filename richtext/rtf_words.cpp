@@ -23,7 +23,7 @@ Word lookupWord(std::string_view name)
             {"ldblquote", Word::LeftDoubleQuote}, {"rdblquote", Word::RightDoubleQuote},
             {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace}, {"qmspace", Word::QuarterEmSpace},
             {"zwj", Word::ZeroWidthJoiner}, {"zwnj", Word::ZeroWidthNonJoiner},
-            {"plain", Word::Plain}, {"b", Word::Bold}, {"i", Word::Italic}, {"ul", Word::Underline},
+            {"plain", Word::Plain}, {"v", Word::Hidden}, {"b", Word::Bold}, {"i", Word::Italic}, {"ul", Word::Underline},
             {"ulnone", Word::UnderlineNone}, {"strike", Word::Strike}, {"striked", Word::Strike},
             {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
             {"fs", Word::FontSize}, {"cf", Word::Foreground}, {"highlight", Word::Background},

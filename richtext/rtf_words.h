@@ -17,7 +17,7 @@ enum class Word {
     Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, EmSpace, EnSpace, QuarterEmSpace, ZeroWidthJoiner, ZeroWidthNonJoiner,
     // character formatting
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Super, Sub, NoSuperSub, FontSize,
+    Plain, Hidden, Bold, Italic, Underline, UnderlineNone, Strike, Super, Sub, NoSuperSub, FontSize,
     Foreground, Background,
     // paragraph formatting
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,

@@ -68,7 +68,7 @@ TEST(RtfSamples, TextOfEverySample)
         {"picture.rtf", QStringLiteral("如图:") + kObject + QStringLiteral("\n") + kObject + QStringLiteral("end")},
         {"table.rtf", QStringLiteral("甲\t乙\n1\t2\nafter")},
         // list text shown; style sheet, info, unknown and \* destinations, field code, object data,
-        // header and footnote skipped; an unknown word eats its delimiter
+        // header, footnote and hidden text skipped; an unknown word eats its delimiter
         {"destinations.rtf", QStringLiteral("1.\tablinkc结果d")},
         // Big5, cp1251, Shift-JIS, cp949, \cpg over \fcharset0, and \fcharset1 following \ansicpg936
         {"charsets.rtf", QStringLiteral("中文 中文 Привет 日本 한국 Мир 默认")},
@@ -129,6 +129,16 @@ TEST(RtfSamples, PngAndJpegPicturesAreShownAtTheirSize)
     EXPECT_NEAR(qGreen(jpeg.pixel(4, 3)), 128, 8);
     EXPECT_EQ(QSizeF(format.width(), format.height()), QSizeF(16, 12)); // \picscalex200
     EXPECT_TRUE(imageAt(doc, 2).isNull());
+}
+
+TEST(RtfParagraphs, LastParagraphWithoutParKeepsItsFormat)
+{
+    for (const QByteArray& rtf : {QByteArray("{\\rtf1\\pard a\\par\\qc b}"), QByteArray("{\\rtf1\\pard a\\par\\qc b")}) {
+        QTextDocument doc;
+        decode(rtf, doc);
+        EXPECT_EQ(dump(doc), QStringLiteral("[] {pt=%1}a\n[c] {pt=%1}b").arg(doc.defaultFont().pointSizeF()))
+            << rtf.constData();
+    }
 }
 
 // Debian's Qt converts these code pages through ICU; a build without ICU would lose them.
