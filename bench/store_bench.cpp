@@ -1,0 +1,124 @@
+// One recorded answer: the question row, today's log row, the chapter and its ancestors,
+// and the three article lists. Measured through the data module inside one transaction,
+// the same with every statement committing on its own, and the bare UPDATEs as a floor.
+
+#include "store/bank_lock.h"
+#include "store/data_module.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace qiming;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TDM1> dm;
+    QString id, chapter;
+    QStringList articles, laws, groups;
+    qint64 rowid = 0;
+
+    Fixture()
+    {
+        QDir(dir.path()).mkpath("data");
+        QFile::copy(QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb"),
+                    dir.path() + "/data/QIMING000001.mdb");
+        dm = std::make_unique<TDM1>(dir.path(), defaultBankPassword());
+        dm->DataModuleCreate();
+        if (!dm->connected)
+            throw std::runtime_error("synthetic bank missing: build the bench target");
+        const auto row = dm->ADOCn1.rows("select rowid, A1, A10, K3, K4, K5 from tab_answ where substr(A10,1,4)='0301' "
+                                         "and K3 is not null limit 1")
+                             .value(0);
+        rowid = row.value(0).toLongLong();
+        id = row.value(1).toString();
+        chapter = row.value(2).toString();
+        for (int k = 3; k <= 5; ++k) {
+            const QString a = row.value(k).toString();
+            if (a.isEmpty())
+                break;
+            articles << a;
+            laws << a.left(6);
+            groups << a.left(2);
+        }
+        dm->LogDailyProgress(2, 1, 2); // today's row exists, as after the first answer
+        dm->Cn1Table_kmmc.open();
+    }
+
+    void recordThroughDataModule()
+    {
+        dm->ADOCn1.exec("update tab_answ set E1=?, E2='A', E2_1='A', E3=ifnull(E3,0)+1, E4=-3 where rowid=?",
+                        {dm->todayText(), rowid});
+        dm->LogDailyProgress(1, 2, 1);
+        dm->BumpChapterCounters(chapter, 1, 2);
+        dm->BumpRuleCounters(articles, laws, groups, 1, 2);
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_AnswerInOneTransaction(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Transaction tx(f.dm->ADOCn1);
+        f.recordThroughDataModule();
+        tx.commit();
+    }
+}
+
+void BM_AnswerInAutocommit(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        f.recordThroughDataModule();
+}
+
+void BM_BareUpdatesInOneTransaction(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Database& db = f.dm->ADOCn1;
+    QVariantList prefixes;
+    for (int n = int(f.chapter.size()); n >= 1; --n)
+        prefixes << f.chapter.left(n);
+    auto list = [](const QStringList& ids) {
+        QVariantList v;
+        for (const auto& i : ids)
+            v << i;
+        return v;
+    };
+    const QVariantList a = list(f.articles), l = list(f.laws), g = list(f.groups);
+    for (auto _ : state) {
+        Transaction tx(db);
+        db.exec("update tab_answ set E1=?, E2='A', E2_1='A', E3=ifnull(E3,0)+1, E4=-3 where rowid=?",
+                {f.dm->todayText(), f.rowid});
+        db.exec("update tab_rz set A2=A2+1, A3=ifnull(A3,0)+1 where A1=?", {f.dm->todayText()});
+        db.exec("update tab_kmmc set D1=ifnull(D1,0)+1, D2=ifnull(D2,0)+1 where C1 in " +
+                    Database::placeholders(int(prefixes.size())),
+                prefixes);
+        for (const char* c : {"q2", "q4"}) {
+            db.exec(QString("update tab_rule set %1=ifnull(%1,0)+1 where ftid in ").arg(c) +
+                        Database::placeholders(int(a.size())), a);
+            db.exec(QString("update tab_fgmc set %1=ifnull(%1,0)+1 where id in ").arg(c) +
+                        Database::placeholders(int(l.size())), l);
+            db.exec(QString("update tab_fgmc set %1=ifnull(%1,0)+1 where id in ").arg(c) +
+                        Database::placeholders(int(g.size())), g);
+        }
+        tx.commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AnswerInOneTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerInAutocommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareUpdatesInOneTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
