@@ -162,6 +162,8 @@ void TFrmConfig::FormShow()
             name->move(16, i * kRowHeight + 6);
             auto* unit = makeLabel(QStringLiteral("分钟"), rows_);
             unit->move(170, i * kRowHeight + 6);
+            for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(name), static_cast<QWidget*>(unit)})
+                w->show(); // the list is already on screen when rows are added
             tx.next();
         }
         rowCount_ = n;

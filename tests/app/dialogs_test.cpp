@@ -173,13 +173,14 @@ TEST(SettingsWindow, AnswerTimeFormSavesOnClose)
 
     TFrmConfig w;
     w.arrangeForAnswerTimes();
-    w.FormShow();
+    w.show(); // rows are generated while the window is already on screen
     EXPECT_EQ(w.height(), 170);
     EXPECT_FALSE(w.FlatComboBox1->isVisibleTo(&w));
     EXPECT_EQ(w.ScrollBox1->y(), 22);
     ASSERT_EQ(w.generatedRows(), 2);
     auto* box = w.findChild<QDoubleSpinBox*>("Currencyedit1");
     ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
     EXPECT_DOUBLE_EQ(box->value(), 1.5);
     EXPECT_EQ(box->property("tag").toInt(), 11);
     box->setValue(2.0);
