@@ -1,0 +1,78 @@
+#pragma once
+// Mock-exam papers: which questions a subject's paper draws, the paper's archive row and
+// own table, the random draw per quota group, and loading a paper's rows.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace qiming {
+
+class Database;
+class Dataset;
+class TDM1;
+
+struct QuotaGroup {
+    int type;       // question type code (A13)
+    int count;      // questions drawn
+    QString prefix; // chapter code prefix (A10)
+};
+
+struct SubjectPaper {
+    QString title;           // "科目甲" …
+    QString candidateClause; // the subject's chapters, ends in " and"
+    QVector<QuotaGroup> groups;
+    int size;
+};
+
+// The paper of subject 1..5, or nullptr for any other number.
+const SubjectPaper* subjectPaper(int subject);
+
+// A paper title: the date as 2005年03月07日, the subject title and "[number]".
+QString paperTitle(const QDate& day, const QString& subjectTitle, int number);
+
+// Uniform whole numbers 1..n; papers take it from the clock, tests from a fixed sequence.
+using RandomSource = std::function<int(int n)>;
+RandomSource clockRandomSource();
+
+struct NewPaper {
+    QString table;
+    QString title;
+    int number = 0;
+};
+
+enum class PaperError { None, NoCandidates, DrawFailed, CreateFailed, OpenFailed };
+
+// The next paper's number and table name, from the newest archive row.
+NewPaper nextPaper(TDM1& dm, int subject);
+
+// Registers the paper in tab_cj (removing a leftover table of that name first) and creates
+// its table. Throws DbError when the table cannot be created.
+void registerPaper(TDM1& dm, const NewPaper& paper);
+
+// Opens the subject's candidates on Cn1Query_tm (not discarded, fewest answers first).
+// Returns false when there is none.
+bool openCandidates(TDM1& dm, int subject);
+
+// Ids of `count` distinct candidates drawn uniformly among those of the group; all of them
+// when the group has no more than `count`.
+QStringList DrawQuestions(Dataset& candidates, int type, int count, const QString& prefix, const RandomSource& random);
+
+// Copies the drawn questions with their texts' explanations into the paper table.
+// Questions without a text row are left out.
+void InsertDrawnQuestions(Database& db, const QString& table, const QStringList& ids);
+
+// Draws and inserts the quota groups of one type for the subject.
+void FillTypeQuota(TDM1& dm, int subject, const QString& table, int type, const RandomSource& random);
+
+// Draws the whole paper: every type of the subject's type table with B2 > 0.
+void drawPaper(TDM1& dm, int subject, const QString& table, const RandomSource& random);
+
+// Loads the paper's rows into Cn1Query_exam in question order; a new paper starts unanswered.
+// Returns false when the paper has no row or cannot be read.
+bool loadPaper(TDM1& dm, const QString& table, bool isNew);
+
+} // namespace qiming

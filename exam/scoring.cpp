@@ -1,0 +1,103 @@
+#include "scoring.h"
+
+#include "store/data_module.h"
+
+#include <QElapsedTimer>
+
+namespace qiming {
+
+ExamClock::Now ExamClock::defaultNow()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return timer->elapsed(); };
+}
+
+ExamClock::ExamClock(Now now) : now_(std::move(now)) {}
+
+void ExamClock::reset()
+{
+    accumulated_ = 0;
+    running_ = false;
+}
+
+void ExamClock::start()
+{
+    if (running_)
+        return;
+    startedAt_ = now_();
+    running_ = true;
+}
+
+void ExamClock::stop()
+{
+    if (!running_)
+        return;
+    accumulated_ += now_() - startedAt_;
+    running_ = false;
+}
+
+qint64 ExamClock::elapsedMs() const
+{
+    return accumulated_ + (running_ ? now_() - startedAt_ : 0);
+}
+
+QString ExamClock::text() const
+{
+    return formatClockTime(elapsedSeconds());
+}
+
+int unansweredCount(Database& db, const QString& table)
+{
+    return int(db.scalar(QStringLiteral("select count(*) from ") + Database::quoteIdentifier(table) +
+                         QStringLiteral(" where E2_1 = '' or E2_1 is null"))
+                   .toLongLong());
+}
+
+QString submitQuestion(int unanswered)
+{
+    if (unanswered == 0)
+        return QStringLiteral("恭喜你已经做完试卷，确定要交卷吗？");
+    return QStringLiteral("你还有") + QString::number(unanswered) + QStringLiteral("道题未做，确定要交卷吗？");
+}
+
+double paperScore(Database& db, int subject, const QString& table)
+{
+    const QString t = Database::quoteIdentifier(table);
+    const QString tx = QStringLiteral("tab_tx%1").arg(subject);
+    return db.scalar(QStringLiteral("select sum(%2.B3) as ZFS from %1,%2 where %1.A13 = %2.A1 and %1.A2 = %1.E2_1")
+                         .arg(t, tx))
+        .toDouble();
+}
+
+GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QString& elapsed)
+{
+    GradeResult result;
+    result.score = paperScore(dm.ADOCn1, subject, table);
+    Dataset& plan = dm.Cn1Table_plan;
+    if (!plan.isOpen())
+        plan.open();
+    else
+        plan.requery();
+    plan.first();
+    result.belowPass = double(plan.integer(QStringLiteral("LeastMark"))) > result.score;
+
+    Dataset& archive = dm.Cn1Table_cj;
+    if (!archive.isOpen())
+        archive.open();
+    if (archive.locate(QStringLiteral("A1"), table)) {
+        archive.edit();
+        archive.setValue(QStringLiteral("A6"), result.score);
+        archive.setValue(QStringLiteral("D2"), elapsed);
+        archive.post();
+    }
+    dm.AddStudyTime(elapsed);
+    return result;
+}
+
+QString scoreLine(double score)
+{
+    return QStringLiteral("得分：") + QString::number(score, 'g', 12) + QStringLiteral(" 分");
+}
+
+} // namespace qiming
