@@ -252,8 +252,8 @@ void TFrmkmmc::applyLayout()
     const bool s = small();
     placeOnScreen(s ? 761 : 935, s ? 480 : 611);
     DBGrid1->setGeometry(s ? QRect(25, 136, 596, 176) : QRect(33, 101, 733, 379));
-    // Point sizes 11 and 9 of the small layout, in pixels.
-    DBGrid1->setFonts(style::songFont(s ? 15 : 16), style::sansFont(s ? 12 : 13, !s));
+    // The small layout's titles must fit four characters into 50-pixel columns.
+    DBGrid1->setFonts(style::songFont(s ? 15 : 16), style::sansFont(s ? 11 : 13, !s));
 
     NumericDisplay* displays[] = {epNum_all, epNum_ok, epNum_Err};
     const int left = s ? 650 : 800, width = s ? 90 : 100, height = s ? 30 : 36, firstTop = s ? 133 : 140,
@@ -269,7 +269,7 @@ void TFrmkmmc::applyLayout()
     }
     Lb_fs->setFont(style::sansFont(s ? 16 : 18, true));
 
-    const int practiceTop = s ? 393 : 518, otherTop = s ? 387 : 518;
+    const int practiceTop = s ? 393 : 548, otherTop = s ? 387 : 548;
     const int bw = s ? 66 : 92, bh = s ? 26 : 32;
     const int lefts[] = {114, 185, 255, 325, 395};
     const int designLefts[] = {60, 162, 264, 366, 468};

@@ -316,12 +316,21 @@ void TFrmLxxt::applyLayout()
     epEfTrBtn1->setGeometry(l.previousQuestion.x(), l.previousQuestion.y(), navWidth, 26);
     epEfTrBtn2->setGeometry(l.nextQuestion.x(), l.nextQuestion.y(), navWidth, 26);
 
+    // Two rows of action buttons; a window without "解析" or "修改本题" closes up its rows.
     const int rowHeight = l.secondRowTop - l.firstRowTop - 2;
-    ActionButton* first[] = {epEfTrBtn3, epEfTrBtn6, epEfTrBtn4, epEfTrBtn5};
-    ActionButton* second[] = {epEfTrBtn9, epEfTrBtn11, epEfTrBtn10, epEfTrBtn99};
-    for (int i = 0; i < 4 && i < l.rowLefts.size(); ++i) {
-        first[i]->setGeometry(l.rowLefts[i], l.firstRowTop, l.rowButtonWidth, rowHeight);
-        second[i]->setGeometry(l.rowLefts[i], l.secondRowTop, l.rowButtonWidth, rowHeight);
+    QVector<ActionButton*> first{epEfTrBtn3, epEfTrBtn6};
+    if (variant_.explanationVisible)
+        first << epEfTrBtn4;
+    first << epEfTrBtn5;
+    QVector<ActionButton*> second{epEfTrBtn9};
+    if (variant_.hasEditor)
+        second << epEfTrBtn11;
+    second << epEfTrBtn10 << epEfTrBtn99;
+    for (int i = 0; i < l.rowLefts.size(); ++i) {
+        if (i < first.size())
+            first[i]->setGeometry(l.rowLefts[i], l.firstRowTop, l.rowButtonWidth, rowHeight);
+        if (i < second.size())
+            second[i]->setGeometry(l.rowLefts[i], l.secondRowTop, l.rowButtonWidth, rowHeight);
     }
     const int columnWidth = l.questionButtons.width();
     const int x = l.questionButtons.x();

@@ -79,10 +79,10 @@ void SkinDialog::paintEvent(QPaintEvent*)
         p.setFont(style::sansFont(16, true));
         p.drawText(QRect(12, 0, width() - 24, headingHeight_), Qt::AlignLeft | Qt::AlignVCenter, heading_);
     }
-    if (frame_ == Frame::Borderless) {
-        p.setPen(style::accentDark());
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    // Borderless windows draw their own edge; framed ones get a thin one too, so they stand
+    // apart from the window below even where no window manager draws frames.
+    p.setPen(frame_ == Frame::Borderless ? style::accentDark() : style::frameLine());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void SkinDialog::mousePressEvent(QMouseEvent* event)

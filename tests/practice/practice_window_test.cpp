@@ -364,3 +364,41 @@ TEST(PracticeWindow, EmptySetOpensNothing)
     EXPECT_FALSE(t.open(kChapter));
     EXPECT_FALSE(t.w->isVisible());
 }
+
+TEST(PracticeWindow, AVariantChangesOnlyWhatItNames)
+{
+    // The differences a twin window (practice by law article) needs, carried by the variant.
+    PracticeFixture f(TestBank::sampleSql());
+    PracticeVariant v = PracticeVariant::chapterPractice();
+    v.bannerFromChapter = false;
+    v.sideLabelFollowsType = false;
+    v.discardCaption = "本题作废";
+    v.noAnswerPrompt = "题还没做呢！";
+    v.hasEditor = false;
+    v.explanationVisible = false;
+    v.explanationOffOnShow = true;
+    v.groupCountName = "Label3";
+    v.design.rowLefts = {600, 700, 800};
+    v.design.rowButtonWidth = 100;
+    processValues().CurrentChapterCaption = "第一节";
+    processValues().PracticeQuery = practiceSetSql(PracticeSet::Review, "0301");
+    f.bank.db().exec("UPDATE tab_answ SET E2='A', F1=1 WHERE A1='030101000001'");
+    TFrmLxxt w(nullptr, v);
+    w.epLabel2->setText("第一条");
+    ASSERT_TRUE(w.OpenPracticeSet());
+    w.show();
+    EXPECT_EQ(w.epLabel2->text(), "第一条");
+    EXPECT_FALSE(w.epEfTrBtn4->isVisibleTo(&w));
+    EXPECT_FALSE(w.epEfTrBtn11->isVisibleTo(&w));
+    EXPECT_FALSE(w.epEfTrBtn4->isEnabled());
+    EXPECT_EQ(w.epEfTrBtn5->geometry(), QRect(800, 527, 100, 23));
+    EXPECT_EQ(w.epEfTrBtn99->geometry().topLeft(), QPoint(800, 552));
+    EXPECT_EQ(w.findChild<QLabel*>("Label3"), w.Lb_zs);
+    EXPECT_EQ(w.Label21->text(), "本题已被您作废！");
+    EXPECT_EQ(w.epEfTrBtn10->text(), "取消作废");
+    w.epEfTrBtn10Click();
+    EXPECT_EQ(w.epEfTrBtn10->text(), "本题作废");
+    w.epEfTrBtn3Click();
+    EXPECT_EQ(f.prompts, QStringList{"提示|题还没做呢！"});
+    w.close();
+}
