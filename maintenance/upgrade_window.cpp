@@ -1,0 +1,112 @@
+#include "upgrade_window.h"
+
+#include "upgrade.h"
+
+#include "app/prompt_dialog.h"
+#include "store/data_module.h"
+#include "ui/modal.h"
+#include "ui/style.h"
+#include "ui/wait_cursor.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qiming {
+
+Tfrmstxz::Tfrmstxz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
+{
+    setObjectName(QStringLiteral("frmstxz"));
+    setWindowTitle(QStringLiteral("题库升级"));
+    setHeading(QStringLiteral("题库升级"));
+    placeOnScreen(440, 230);
+
+    Label1 = new QLabel(QStringLiteral("建议先下载升级题库，然后选择本地升级！"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 42, 400, 22);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("选择升级方式"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setGeometry(20, 70, 400, 96);
+    localUpgrade = new QRadioButton(QStringLiteral("本地升级"), RadioGroup1);
+    localUpgrade->setGeometry(14, 26, 200, 22);
+
+    Edit1 = new QLineEdit(RadioGroup1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(14, 56, 330, 26);
+    Edit1->setPlaceholderText(QStringLiteral("升级文件的路径"));
+    SpeedButton1 = new QToolButton(RadioGroup1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(350, 56, 36, 26);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    SpeedButton1->setToolTip(QStringLiteral("选择升级文件"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmstxz::SpeedButton1Click);
+
+    epFocusButton1 = new QPushButton(QStringLiteral("开始升级"), this);
+    epFocusButton1->setObjectName(QStringLiteral("epFocusButton1"));
+    epFocusButton1->setGeometry(240, 184, 85, 28);
+    epFocusButton1->setDefault(true);
+    connect(epFocusButton1, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton1Click);
+    epFocusButton3 = new QPushButton(QStringLiteral("关闭"), this);
+    epFocusButton3->setObjectName(QStringLiteral("epFocusButton3"));
+    epFocusButton3->setGeometry(335, 184, 85, 28);
+    connect(epFocusButton3, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton3Click);
+}
+
+void Tfrmstxz::showEvent(QShowEvent* event)
+{
+    SkinDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfrmstxz::FormShow()
+{
+    localUpgrade->setChecked(true);
+}
+
+void Tfrmstxz::SpeedButton1Click()
+{
+    const QString file = modal::openFileName(this, QStringLiteral("选择升级文件"), QDir::homePath(),
+                                             QStringLiteral("升级文件(*.mdb);;所有文件(*)"));
+    if (!file.isEmpty())
+        Edit1->setText(QDir::toNativeSeparators(file));
+}
+
+void Tfrmstxz::epFocusButton1Click()
+{
+    if (!localUpgrade->isChecked())
+        return;
+    const QString path = Edit1->text().trimmed();
+    if (path.isEmpty()) {
+        ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("请点击文件夹按钮选择升级文件！"), 1,
+                         QStringLiteral("NO"), 1);
+        return;
+    }
+    UpgradeResult result;
+    {
+        WaitCursor wait;
+        ShowProgress(QStringLiteral("正在升级题库..."));
+        result = MergeUpgradeFile(*DM1, path);
+        HideProgress();
+    }
+    const UpgradeMessage m = upgradeMessage(result);
+    ShowPromptDialog(m.title, m.text, 1, QStringLiteral("NO"), m.iconPage);
+}
+
+void Tfrmstxz::epFocusButton3Click()
+{
+    close();
+}
+
+void Tfrmstxz::closeQuery()
+{
+    DM1->ADOCn2.close();
+}
+
+} // namespace qiming

@@ -1,0 +1,128 @@
+#include "test_bank.h"
+
+#include "app/prompt_dialog.h"
+#include "maintenance/upgrade.h"
+#include "maintenance/upgrade_window.h"
+#include "store/bank_lock.h"
+#include "store/schema.h"
+#include "ui/modal.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+using qiming::testing::TestBank;
+
+namespace {
+
+// An upgrade file: the bank's tables without a password, one package row and new content.
+QString makePackage(const QString& folder, const QString& name, const QString& package, const QString& product,
+                    const QString& extraSql = QString())
+{
+    const QString path = folder + "/" + name;
+    Database db;
+    db.open(path, Database::OpenMode::Create);
+    createSchema(db);
+    db.execScript(QString(R"SQL(
+INSERT INTO tab_sj (sjbs, cpbs) VALUES ('%1', '%2');
+INSERT INTO tab_kmmc (C1, C2, C3, bh) VALUES ('030103', '第三节 新增', 1, 6);
+INSERT INTO tab_answ (A1, A2, A2_1, A10, A13, F1) VALUES ('030103000001', 'C', 4, '030103', 11, 0);
+INSERT INTO tab_exer (A1, A15) VALUES ('030103000001', '新题');
+INSERT INTO tab_fgmc (id, n, bh, q) VALUES ('010003', '合同编', 4, 0);
+INSERT INTO tab_rule (ftid, id, sn, n, q) VALUES ('010003000001', '010003', '第四百六十三条', '本编调整因合同产生的民事关系。', 0);
+)SQL")
+                      .arg(package, product) +
+                  extraSql);
+    return path;
+}
+
+int count(TestBank& bank, const char* sql)
+{
+    return bank.db().scalar(sql).toInt();
+}
+
+} // namespace
+
+TEST(Upgrade, MergesOncePerPackageAndOnlyForThisProduct)
+{
+    TestBank bank(TestBank::sampleSql());
+    const QString good = makePackage(bank.folder(), "up1.mdb", "PKG-2026-01", "QIMING000001");
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), good), UpgradeResult::Merged);
+    EXPECT_EQ(count(bank, "select count(*) from tab_answ"), 4);
+    EXPECT_EQ(count(bank, "select count(*) from tab_rule where ftid='010003000001'"), 1);
+    EXPECT_EQ(count(bank, "select count(*) from tab_sj where sjbs='PKG-2026-01' and cpbs='QIMING000001'"), 1);
+
+    // The same package again changes nothing.
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), good), UpgradeResult::AlreadyApplied);
+    EXPECT_EQ(count(bank, "select count(*) from tab_answ"), 4);
+
+    const QString other = makePackage(bank.folder(), "up2.mdb", "PKG-X", "OTHER-PRODUCT");
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), other), UpgradeResult::OtherProduct);
+
+    // An empty package record reads empty ids, which belong to no product.
+    const QString empty = makePackage(bank.folder(), "up3.mdb", "", "", "DELETE FROM tab_sj;");
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), empty), UpgradeResult::OtherProduct);
+    EXPECT_EQ(count(bank, "select count(*) from tab_sj"), 2);
+}
+
+TEST(Upgrade, AFailingStatementUndoesTheWholePackage)
+{
+    TestBank bank(TestBank::sampleSql());
+    // A package missing one table, and one whose question already exists.
+    const QString missing = makePackage(bank.folder(), "m.mdb", "PKG-M", "QIMING000001", "DROP TABLE tab_rule;");
+    const QString duplicate = makePackage(bank.folder(), "d.mdb", "PKG-D", "QIMING000001",
+                                          "INSERT INTO tab_answ (A1) VALUES ('030101000001');");
+    for (const QString& path : {missing, duplicate}) {
+        EXPECT_EQ(MergeUpgradeFile(bank.dm(), path), UpgradeResult::Failed);
+        EXPECT_EQ(count(bank, "select count(*) from tab_answ"), 3);
+        EXPECT_EQ(count(bank, "select count(*) from tab_kmmc"), 6);
+        EXPECT_EQ(count(bank, "select count(*) from tab_sj"), 1);
+    }
+    // Nothing of it remains attached: the bank keeps working and the fixed package merges.
+    const QString fixed = makePackage(bank.folder(), "f.mdb", "PKG-M", "QIMING000001");
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), fixed), UpgradeResult::Merged);
+}
+
+TEST(Upgrade, FilesThatCannotBeOpened)
+{
+    TestBank bank(TestBank::sampleSql());
+    const QString locked = makePackage(bank.folder(), "locked.mdb", "P", "QIMING000001");
+    {
+        Database db;
+        db.open(locked);
+        lockBank(db, "secret");
+    }
+    QFile junk(bank.folder() + "/junk.mdb");
+    junk.open(QIODevice::WriteOnly);
+    junk.write("this is not a database file at all, just text..............");
+    junk.close();
+    for (const QString& path : {bank.folder() + "/none.mdb", junk.fileName(), locked})
+        EXPECT_EQ(MergeUpgradeFile(bank.dm(), path), UpgradeResult::CannotOpen) << path.toStdString();
+    EXPECT_EQ(count(bank, "select count(*) from tab_answ"), 3);
+}
+
+TEST(UpgradeWindow, TrimsThePathAndReportsWithThePromptDialog)
+{
+    TestBank bank(TestBank::sampleSql());
+    const QString good = makePackage(bank.folder(), "up1.mdb", "PKG-1", "QIMING000001");
+    QStringList prompts;
+    auto previous = modal::setExecHook([&](QDialog& d) {
+        if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
+            prompts << dlg->fcLabel1->text();
+        return 3;
+    });
+    Tfrmstxz w;
+    w.show();
+    w.epFocusButton1Click();
+    w.Edit1->setText("   " + good + "  ");
+    w.epFocusButton1Click();
+    w.epFocusButton1Click();
+    modal::setExecHook(previous);
+    EXPECT_EQ(prompts, (QStringList{"请点击文件夹按钮选择升级文件！", "升级成功！", "您已升级过了！"}));
+    w.close();
+    EXPECT_FALSE(bank.dm().ADOCn2.isOpen());
+}
