@@ -100,6 +100,8 @@ QByteArray Writer::run()
     for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next())
         writeBlock(block);
 
+    // Every font is declared with the Chinese charset, so a reader that falls back to the
+    // \'hh bytes decodes them as GBK whichever font a run uses.
     QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
         out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset134 ";
