@@ -1,9 +1,17 @@
-// The bundled demo bank's sources pass the builder's validation.
+// The bundled demo bank: its sources pass every check of the builder, and the content is what a
+// candidate starting the program needs (enough questions for every paper, explanations, links,
+// rich text, varied answers).
 
+#include "rules.h"
 #include "source_reader.h"
 #include "validate.h"
 
+#include <QMap>
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace qiming::bankbuild;
 
@@ -18,12 +26,115 @@ QString joined(const Problems& problems)
     return lines.join(QLatin1Char('\n'));
 }
 
-TEST(DemoBank, SourcesAreValid)
+class DemoBank : public ::testing::Test
 {
-    Problems problems;
-    const Bank bank = readSources(QStringLiteral(QIMING_BANK_SOURCES), problems);
-    problems += validate(bank, ValidateOptions{false});
-    EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+protected:
+    static void SetUpTestSuite()
+    {
+        bank_ = new Bank(readSources(QStringLiteral(QIMING_BANK_SOURCES), *(problems_ = new Problems)));
+    }
+    static void TearDownTestSuite()
+    {
+        delete bank_;
+        delete problems_;
+    }
+    static Bank* bank_;
+    static Problems* problems_;
+};
+Bank* DemoBank::bank_ = nullptr;
+Problems* DemoBank::problems_ = nullptr;
+
+TEST_F(DemoBank, PassesEveryCheckOfTheBuilder)
+{
+    const Problems all = *problems_ + validate(*bank_);
+    EXPECT_TRUE(all.isEmpty()) << joined(all).toStdString();
+}
+
+TEST_F(DemoBank, HoldsHalfAgainEveryPaperQuota)
+{
+    EXPECT_GE(bank_->questions.size(), 700);
+    for (const auto& s : paperSubjects())
+        for (const auto& g : s.groups) {
+            int found = 0;
+            for (const auto& q : bank_->questions)
+                found += q.type == g.type && q.chapter.startsWith(g.prefix) ? 1 : 0;
+            EXPECT_GE(found, int(std::ceil(g.count * 1.5)))
+                << s.title.toStdString() << " type " << g.type << " prefix " << g.prefix.toStdString();
+        }
+}
+
+TEST_F(DemoBank, PractisesEveryKindOfQuestion)
+{
+    QMap<int, int> perType;
+    QSet<QString> trueFalseAnswers;
+    for (const auto& q : bank_->questions) {
+        ++perType[q.type];
+        if (answerKindOf(q.type) == AnswerKind::TrueFalse) trueFalseAnswers << q.answer;
+    }
+    for (int type : {11, 14, 22, 31, 64, 70, 72, 73, 74})
+        EXPECT_GT(perType.value(type), 0) << type;
+    EXPECT_EQ(trueFalseAnswers, (QSet<QString>{"A", "B"}));
+    EXPECT_GE(bank_->cases.size(), 5);
+}
+
+TEST_F(DemoBank, ExplainsNearlyEveryQuestionAndLinksEveryOne)
+{
+    int explained = 0;
+    for (const auto& q : bank_->questions) {
+        explained += q.explanation.isEmpty() ? 0 : 1;
+        EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
+    }
+    EXPECT_GE(explained, bank_->questions.size() * 9 / 10);
+    EXPECT_LT(explained, bank_->questions.size()) << "a few questions keep \"解析\" disabled";
+}
+
+TEST_F(DemoBank, MostTextsAreRichSomeEmphasised)
+{
+    int rich = 0;
+    int emphasised = 0;
+    auto count = [&](const Body& b) {
+        rich += b.plain ? 0 : 1;
+        for (const auto& p : b.paragraphs)
+            if (p.contains(QLatin1String("**")) || p.contains(QLatin1String("=="))) {
+                ++emphasised;
+                break;
+            }
+    };
+    for (const auto& q : bank_->questions)
+        count(q.stem);
+    for (const auto& a : bank_->articles)
+        count(a.text);
+    const int total = bank_->questions.size() + bank_->articles.size();
+    EXPECT_GT(rich, total * 7 / 10);
+    EXPECT_LT(rich, total);
+    EXPECT_GE(emphasised, 20);
+}
+
+TEST_F(DemoBank, AnswersAreSpreadOverTheOptions)
+{
+    QMap<QChar, int> single;
+    int singles = 0;
+    for (const auto& q : bank_->questions)
+        if (answerKindOf(q.type) == AnswerKind::Single) {
+            ++single[q.answer.at(0)];
+            ++singles;
+        }
+    for (QChar letter : {u'A', u'B', u'C', u'D'})
+        EXPECT_GE(single.value(letter), singles / 6) << QString(letter).toStdString();
+}
+
+TEST_F(DemoBank, LawCatalogueCoversTheStatutesItCites)
+{
+    QSet<QString> linkedLaws;
+    for (const auto& q : bank_->questions)
+        for (const auto& id : q.links)
+            linkedLaws << id.left(6);
+    EXPECT_EQ(linkedLaws.size(), bank_->laws.size()) << "every law entry has questions";
+    int summaries = 0;
+    for (const auto& a : bank_->articles)
+        summaries += a.summary ? 1 : 0;
+    EXPECT_GT(summaries, 0);
+    EXPECT_LT(summaries, bank_->articles.size());
 }
 
 } // namespace
