@@ -4,14 +4,20 @@
 #include "commands.h"
 #include "main_window.h"
 
+#include "exam/mock_exam.h"
 #include "maintenance/upgrade_window.h"
+#include "practice/chapter_browser.h"
 
 namespace qiming {
 
 void registerWindows(TFrmStart& w)
 {
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
+    w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
     w.setWindowFactory(CommandKind::Upgrade, [](QWidget* parent) { return new Tfrmstxz(parent); });
+    w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
+    w.setWindowFactory(CommandKind::Archive, newArchiveWindow);
+    w.setWindowFactory(CommandKind::ExamSettings, newExamSettingsWindow);
 }
 
 } // namespace qiming

@@ -64,6 +64,7 @@ void Dataset::setTableName(const QString& table, const QString& indexFields)
     close();
     table_ = table;
     indexFields_ = indexFields;
+    sortField_.clear();
     sql_.clear();
     baseTable_.clear();
     params_.clear();
@@ -76,6 +77,7 @@ void Dataset::setSql(const QString& sql, const QVariantList& params, const QStri
     indexFields_.clear();
     sql_ = sql;
     params_ = params;
+    sortField_.clear();
     baseTable_ = baseTable;
 }
 
@@ -163,8 +165,7 @@ void Dataset::rebuildVisible()
         if (!filter_ || filter_(*this, i))
             visible_.push_back(i);
     }
-    if (sortField_ >= 0) {
-        const int f = sortField_;
+    if (const int f = fieldIndex(sortField_); !sortField_.isEmpty() && f >= 0) {
         const bool asc = sortAscending_;
         std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
             const int c = compareValues(rows_[size_t(a)][f], rows_[size_t(b)][f]);
@@ -429,7 +430,9 @@ void Dataset::clearFilter()
 
 void Dataset::sortBy(const QString& field, bool ascending)
 {
-    sortField_ = isOpen() ? requireField(field) : -1;
+    if (isOpen())
+        requireField(field);
+    sortField_ = field;
     sortAscending_ = ascending;
     rebuildVisible();
     emit layoutReset();

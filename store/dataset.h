@@ -74,6 +74,7 @@ public:
     void clearFilter();
     QString filterText() const { return filterText_; }
 
+    // Sorts the rows by a field; the order holds for reloads until another row set is chosen.
     void sortBy(const QString& field, bool ascending = true);
     // Moves to the first visible row whose field equals value (text without regard to case).
     bool locate(const QString& field, const QVariant& value);
@@ -114,7 +115,7 @@ private:
 
     QString filterText_;
     Predicate filter_;
-    int sortField_ = -1;
+    QString sortField_; // resolved against the fields of each load
     bool sortAscending_ = true;
 };
 
