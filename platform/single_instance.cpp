@@ -16,8 +16,10 @@ QString SingleInstance::defaultName()
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("LOGNAME");
+    // One copy per user and desktop session (a user logged in on two displays may run two).
     // The name becomes a file name in the temporary folder: keep it short and plain.
-    const QByteArray tag = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray key = user.toUtf8() + '@' + qgetenv("DISPLAY") + '@' + qgetenv("WAYLAND_DISPLAY");
+    const QByteArray tag = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("qiming-") + QString::fromLatin1(tag);
 }
 
