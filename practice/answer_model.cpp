@@ -36,7 +36,10 @@ void reloadAfterFailure(TDM1& dm, Dataset& questions)
 
 int AnswerPageForType(int type, int currentPage)
 {
-    if (type == 11)
+    constexpr int kTrueFalseType = 31;
+    // True/false questions are answered "A" (对) or "B" (错): left on a self-assessment page
+    // they could never be answered right, so they take the single-choice page too.
+    if (type == 11 || type == kTrueFalseType)
         return SingleChoicePage;
     if (type == 14)
         return MultipleChoicePage;

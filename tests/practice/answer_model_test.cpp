@@ -267,7 +267,8 @@ TEST(AnswerModel, PicturesAndVerdicts)
 
     EXPECT_EQ(AnswerPageForType(11, MultipleChoicePage), SingleChoicePage);
     EXPECT_EQ(AnswerPageForType(14, SubjectivePage), MultipleChoicePage);
-    EXPECT_EQ(AnswerPageForType(31, SingleChoicePage), SingleChoicePage);
+    EXPECT_EQ(AnswerPageForType(31, SubjectivePage), SingleChoicePage); // answered A or B
+    EXPECT_EQ(AnswerPageForType(70, MultipleChoicePage), MultipleChoicePage);
     for (int t : {22, 72, 73, 74})
         EXPECT_TRUE(isNoAnswerType(t));
     EXPECT_FALSE(isNoAnswerType(11));
