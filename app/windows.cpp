@@ -6,6 +6,9 @@
 
 #include "exam/mock_exam.h"
 #include "maintenance/upgrade_window.h"
+#include "plan/daily_log_window.h"
+#include "plan/score_chart_window.h"
+#include "plan/study_plan_window.h"
 #include "practice/chapter_browser.h"
 
 namespace qiming {
@@ -18,6 +21,9 @@ void registerWindows(TFrmStart& w)
     w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
     w.setWindowFactory(CommandKind::Archive, newArchiveWindow);
     w.setWindowFactory(CommandKind::ExamSettings, newExamSettingsWindow);
+    w.setWindowFactory(CommandKind::StudyPlan, [](QWidget* parent) { return new TFrmplan(parent); });
+    w.setWindowFactory(CommandKind::DailyLog, [](QWidget* parent) { return new TFrmRz(parent); });
+    w.setWindowFactory(CommandKind::ScoreChart, [](QWidget* parent) { return new Tfrmchart(parent); });
 }
 
 } // namespace qiming

@@ -1,0 +1,358 @@
+#include "study_plan_window.h"
+
+#include "countdown.h"
+
+#include "app/prompt_dialog.h"
+#include "store/data_module.h"
+#include "ui/action_button.h"
+#include "ui/style.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QToolTip>
+
+#include <stdexcept>
+
+namespace qiming {
+
+namespace {
+
+const QString kEdit = QStringLiteral("设定");
+const QString kSave = QStringLiteral("保存");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The texts before each number box and the blank the box sits in.
+const QString kItemLead = QStringLiteral("      每天");
+const QString kItemGap = QStringLiteral("                   ");
+
+// The date box: one hint for the text, another for the drop-down button.
+class DateBox : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const bool onButton = help->pos().x() >= width() - height();
+            QToolTip::showText(help->globalPos(),
+                               onButton ? QStringLiteral("点击设置日期") : QStringLiteral("点击右侧按钮-->"), this);
+            return true;
+        }
+        return QDateEdit::event(e);
+    }
+};
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name, const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    return label;
+}
+
+QSpinBox* makeNumberBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0, 999); // whole numbers of at most three digits
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(style::songFont(14, true));
+    box->setEnabled(false);
+    return box;
+}
+
+} // namespace
+
+TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
+{
+    setObjectName(QStringLiteral("Frmplan"));
+    setWindowTitle(QStringLiteral("学习计划"));
+    setHeading(QStringLiteral("学习计划"));
+    placeOnScreen(460, 250);
+
+    epLabel1 = makeLabel(QStringLiteral("距离考试还有"), this, QStringLiteral("epLabel1"), style::songFont(22, true));
+    epLabel1->setGeometry(34, 46, 160, 48);
+    epLabel1->setStyleSheet(QStringLiteral("color: %1;").arg(style::accentDark().name()));
+    QFont days = style::sansFont(47, true);
+    days.setItalic(true);
+    Label1 = makeLabel(QString(), this, QStringLiteral("Label1"), days);
+    Label1->setGeometry(196, 36, 128, 64);
+    Label1->setAlignment(Qt::AlignCenter);
+    epLabel2 = makeLabel(QStringLiteral("天"), this, QStringLiteral("epLabel2"), style::songFont(22, true));
+    epLabel2->setGeometry(330, 46, 40, 48);
+    epLabel2->setStyleSheet(epLabel1->styleSheet());
+
+    Label2 = makeLabel(QStringLiteral("考试日："), this, QStringLiteral("Label2"), style::songFont(14, true));
+    Label2->setGeometry(34, 112, 70, 26);
+    DateEdit1 = new DateBox(this);
+    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit1->setDisplayFormat(kDateFormat);
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setGeometry(104, 112, 140, 26);
+    DateEdit1->setEnabled(false);
+    connect(DateEdit1, &QDateEdit::dateChanged, this, [this] {
+        // A date picked by the user replaces a stored text that was no date.
+        hasBadDate_ = false;
+        DateEdit1->setSpecialValueText(QString());
+    });
+
+    SeSkinRadioGroup1 = new QGroupBox(QStringLiteral("学习计划"), this);
+    SeSkinRadioGroup1->setObjectName(QStringLiteral("SeSkinRadioGroup1"));
+    SeSkinRadioGroup1->setGeometry(20, 144, 420, 66);
+    SeSkinRadioGroup1->setEnabled(false);
+    planByAmount = new QRadioButton(QStringLiteral("按作题数量制定学习计划") + kItemLead + kItemGap + QStringLiteral("道题"),
+                                    SeSkinRadioGroup1);
+    planByAmount->setGeometry(12, 18, 400, 22);
+    planByTime = new QRadioButton(QStringLiteral("按作题时间制定学习计划") + kItemLead + kItemGap + QStringLiteral("分钟"),
+                                  SeSkinRadioGroup1);
+    planByTime->setGeometry(12, 40, 400, 22);
+    kinds_ = new QButtonGroup(this);
+    kinds_->addButton(planByAmount, 0);
+    kinds_->addButton(planByTime, 1);
+    connect(kinds_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            SeSkinRadioGroup1Click();
+    });
+
+    // The boxes belong to the window, not to the group: they stay usable while the group is locked.
+    suiNumberEdit1 = makeNumberBox(this, QStringLiteral("suiNumberEdit1"));
+    suiNumberEdit2 = makeNumberBox(this, QStringLiteral("suiNumberEdit2"));
+
+    SpeedButton1 = new ActionButton(kEdit, this, QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(266, 216, 80, 26);
+    SpeedButton2 = new ActionButton(QStringLiteral("关闭"), this, QStringLiteral("SpeedButton2"));
+    SpeedButton2->setGeometry(356, 216, 80, 26);
+    connect(SpeedButton1, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton1Click);
+    connect(SpeedButton2, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton2Click);
+
+    placeNumberBoxes();
+}
+
+void TFrmplan::showEvent(QShowEvent* event)
+{
+    SkinDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmplan::resizeEvent(QResizeEvent* event)
+{
+    SkinDialog::resizeEvent(event);
+    placeNumberBoxes();
+}
+
+void TFrmplan::placeNumberBoxes()
+{
+    // Each box is centred in the blank of its item's text, so the item reads as a sentence.
+    const QRadioButton* items[] = {planByAmount, planByTime};
+    QSpinBox* boxes[] = {suiNumberEdit1, suiNumberEdit2};
+    for (int i = 0; i < 2; ++i) {
+        const QRadioButton* item = items[i];
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        const int textLeft = item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item).left();
+        const QFontMetrics fm(item->font());
+        const int lead = fm.horizontalAdvance(item->text().left(item->text().indexOf(kItemGap)));
+        const int gap = fm.horizontalAdvance(kItemGap);
+        const int width = std::min(gap - 10, 64);
+        const QPoint at = item->mapTo(this, QPoint(textLeft + lead + (gap - width) / 2, 0));
+        boxes[i]->setGeometry(at.x(), at.y(), width, item->height());
+        boxes[i]->raise();
+    }
+}
+
+void TFrmplan::FormShow()
+{
+    try {
+        Dataset& plan = DM1->Cn1Table_plan;
+        if (!plan.isOpen())
+            plan.open();
+        plan.first();
+        suiNumberEdit1->setValue(int(plan.integer(QStringLiteral("PlanAmount"))));
+        suiNumberEdit2->setValue(int(plan.integer(QStringLiteral("PlanTime"))));
+        showExamDate(plan.text(QStringLiteral("ExamDate")));
+        setItemIndex(int(plan.integer(QStringLiteral("PlanMark"))));
+        const qint64 days = computeDays();
+        Label1->setText(daysText(days));
+        applyCountdown(days);
+    } catch (const DbError& e) {
+        reportError(e.message());
+    } catch (const std::invalid_argument& e) {
+        reportError(QString::fromStdString(e.what()));
+    }
+}
+
+void TFrmplan::showExamDate(const QString& stored)
+{
+    const QSignalBlocker block(DateEdit1);
+    try {
+        DateEdit1->setSpecialValueText(QString());
+        DateEdit1->setDate(parseExamDate(stored));
+        hasBadDate_ = false;
+    } catch (const std::invalid_argument&) {
+        // The box cannot hold a text that is no date: it shows the text as its special value.
+        hasBadDate_ = true;
+        badDate_ = stored;
+        DateEdit1->setSpecialValueText(stored.isEmpty() ? QStringLiteral(" ") : stored);
+        DateEdit1->setDate(DateEdit1->minimumDate());
+    }
+}
+
+QString TFrmplan::dateText() const
+{
+    return hasBadDate_ ? badDate_ : DateEdit1->date().toString(kDateFormat);
+}
+
+qint64 TFrmplan::computeDays() const
+{
+    return daysUntilExam(DM1->today(), parseExamDate(dateText()));
+}
+
+void TFrmplan::applyCountdown(qint64 days)
+{
+    const CountdownDisplay shown = countdownDisplay(days);
+    epLabel1->setText(shown.text);
+    Label1->setVisible(shown.showDays);
+    epLabel2->setVisible(shown.showDays);
+    if (shown.daysColor.isValid()) {
+        QPalette palette = Label1->palette();
+        palette.setColor(QPalette::WindowText, shown.daysColor);
+        Label1->setPalette(palette);
+    }
+    update();
+}
+
+int TFrmplan::itemIndex() const
+{
+    return kinds_->checkedId();
+}
+
+void TFrmplan::setItemIndex(int index)
+{
+    {
+        const QSignalBlocker block(kinds_);
+        if (QAbstractButton* item = kinds_->button(index)) {
+            item->setChecked(true);
+        } else {
+            kinds_->setExclusive(false);
+            planByAmount->setChecked(false);
+            planByTime->setChecked(false);
+            kinds_->setExclusive(true);
+        }
+    }
+    if (itemIndex() >= 0)
+        SeSkinRadioGroup1Click();
+}
+
+void TFrmplan::SeSkinRadioGroup1Click()
+{
+    const int index = itemIndex();
+    if (index < 0)
+        return;
+    QSpinBox* chosen = index == 0 ? suiNumberEdit1 : suiNumberEdit2;
+    QSpinBox* other = index == 0 ? suiNumberEdit2 : suiNumberEdit1;
+    chosen->setEnabled(true);
+    chosen->setFocus();
+    other->setEnabled(false);
+}
+
+void TFrmplan::SpeedButton1Click()
+{
+    if (SpeedButton1->text() == kEdit) {
+        SpeedButton1->setText(kSave);
+        DateEdit1->setEnabled(true);
+        SeSkinRadioGroup1->setEnabled(true);
+        if (itemIndex() >= 0)
+            (itemIndex() == 0 ? suiNumberEdit1 : suiNumberEdit2)->setEnabled(true);
+        return;
+    }
+
+    // Everything is checked and stored before the window leaves editing, so a bad date or a
+    // failed write leaves the user's entries on screen to correct or drop.
+    Dataset& plan = DM1->Cn1Table_plan;
+    try {
+        const qint64 days = computeDays();
+        if (!plan.isOpen())
+            plan.open();
+        if (plan.isEmpty()) {
+            plan.append();
+        } else {
+            plan.first();
+            plan.edit();
+        }
+        plan.setValue(QStringLiteral("PlanAmount"), suiNumberEdit1->value());
+        plan.setValue(QStringLiteral("PlanTime"), suiNumberEdit2->value());
+        plan.setValue(QStringLiteral("ExamDate"), dateText());
+        if (itemIndex() >= 0)
+            plan.setValue(QStringLiteral("PlanMark"), itemIndex());
+        plan.post();
+
+        SpeedButton1->setText(kEdit);
+        DateEdit1->setEnabled(false);
+        SeSkinRadioGroup1->setEnabled(false);
+        Label1->setText(daysText(days));
+        applyCountdown(days);
+    } catch (const DbError& e) {
+        if (plan.state() == Dataset::State::Edit || plan.state() == Dataset::State::Insert)
+            plan.cancel();
+        reportError(e.message());
+    } catch (const std::invalid_argument& e) {
+        reportError(QString::fromStdString(e.what()));
+    }
+}
+
+void TFrmplan::SpeedButton2Click()
+{
+    close();
+}
+
+void TFrmplan::FormCloseQuery()
+{
+    DM1->Cn1Table_plan.close();
+}
+
+void TFrmplan::reportError(const QString& message)
+{
+    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
+}
+
+void TFrmplan::paintEvent(QPaintEvent* event)
+{
+    SkinDialog::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The countdown sits on a card; a calendar leaf at its right edge.
+    const QRectF card(16, 38, width() - 32, 66);
+    p.setPen(style::frameLine());
+    p.setBrush(style::panelBackground());
+    p.drawRoundedRect(card, 8, 8);
+
+    const QRectF leaf(card.right() - 62, card.top() + 10, 44, 46);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF3, 0xF6, 0xFA));
+    p.drawRoundedRect(leaf, 5, 5);
+    p.setBrush(style::wrongAnswer());
+    p.drawRoundedRect(QRectF(leaf.left(), leaf.top(), leaf.width(), 13), 5, 5);
+    p.drawRect(QRectF(leaf.left(), leaf.top() + 7, leaf.width(), 6));
+    p.setPen(style::accentDark());
+    p.setFont(style::sansFont(18, true));
+    p.drawText(leaf.adjusted(0, 13, 0, 0), Qt::AlignCenter, QString::number(DM1 ? DM1->today().day() : 1));
+    p.setPen(QPen(style::frameLine(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(leaf, 5, 5);
+}
+
+} // namespace qiming
