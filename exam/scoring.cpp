@@ -47,6 +47,29 @@ QString ExamClock::text() const
     return formatClockTime(elapsedSeconds());
 }
 
+namespace {
+Dataset& planRow(TDM1& dm)
+{
+    Dataset& plan = dm.Cn1Table_plan;
+    if (!plan.isOpen())
+        plan.open();
+    else
+        plan.requery();
+    plan.first();
+    return plan;
+}
+} // namespace
+
+int readLeastMark(TDM1& dm)
+{
+    return int(planRow(dm).integer(QStringLiteral("LeastMark")));
+}
+
+qint64 readExamTime(TDM1& dm)
+{
+    return planRow(dm).integer(QStringLiteral("ExamTime"));
+}
+
 int unansweredCount(Database& db, const QString& table)
 {
     return int(db.scalar(QStringLiteral("select count(*) from ") + Database::quoteIdentifier(table) +
@@ -74,13 +97,7 @@ GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QStrin
 {
     GradeResult result;
     result.score = paperScore(dm.ADOCn1, subject, table);
-    Dataset& plan = dm.Cn1Table_plan;
-    if (!plan.isOpen())
-        plan.open();
-    else
-        plan.requery();
-    plan.first();
-    result.belowPass = double(plan.integer(QStringLiteral("LeastMark"))) > result.score;
+    result.belowPass = double(readLeastMark(dm)) > result.score;
 
     Dataset& archive = dm.Cn1Table_cj;
     if (!archive.isOpen())
@@ -93,6 +110,13 @@ GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QStrin
     }
     dm.AddStudyTime(elapsed);
     return result;
+}
+
+void discardPaper(TDM1& dm, const QString& table, int unanswered, const QString& elapsed)
+{
+    dm.DeletePaperTable(table);
+    if (unanswered < kStudyTimeUnansweredLimit)
+        dm.AddStudyTime(elapsed);
 }
 
 QString scoreLine(double score)

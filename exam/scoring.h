@@ -40,6 +40,16 @@ inline bool examTimeIsUp(qint64 elapsedSeconds, qint64 limitSeconds)
     return limitSeconds > 0 && elapsedSeconds >= limitSeconds;
 }
 
+// Buttons of the exam window's question panel: the largest paper, and the unanswered count
+// at which closing a paper deletes it without asking.
+constexpr int kQuestionButtons = 120;
+// A discarded paper with fewer unanswered questions than this adds its time to the day's log.
+constexpr int kStudyTimeUnansweredLimit = 50;
+
+// LeastMark and ExamTime (seconds) of the first tab_plan row, read anew at each call.
+int readLeastMark(TDM1& dm);
+qint64 readExamTime(TDM1& dm);
+
 // Questions of the paper without an answer ('' or NULL).
 int unansweredCount(Database& db, const QString& table);
 
@@ -57,6 +67,10 @@ struct GradeResult {
 // Scores the paper, records score and time in its archive row and adds the time to
 // today's log. Throws DbError on a database failure.
 GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QString& elapsed);
+
+// Drops a paper the user discards; its time goes to today's log when fewer than
+// kStudyTimeUnansweredLimit questions are unanswered.
+void discardPaper(TDM1& dm, const QString& table, int unanswered, const QString& elapsed);
 
 // "得分：" + the score without trailing zeros + " 分".
 QString scoreLine(double score);

@@ -1,0 +1,13 @@
+# Mock-exam paper generation and grading on the 100,000-question synthetic bank, beside bare-SQL floors.
+if(NOT TARGET bench)
+  add_custom_target(bench)
+endif()
+if(NOT TARGET qiming_synthetic_bank)
+  include(${CMAKE_CURRENT_LIST_DIR}/bank.cmake)
+endif()
+find_package(benchmark REQUIRED)
+add_executable(exam_bench EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/exam_bench.cpp)
+target_link_libraries(exam_bench PRIVATE qiming_options qiming_exam_core benchmark::benchmark)
+target_compile_definitions(exam_bench PRIVATE QIMING_SYNTHETIC_PROGRAM_DIR="${QIMING_SYNTHETIC_PROGRAM_DIR}")
+add_dependencies(exam_bench qiming_synthetic_bank)
+add_dependencies(bench exam_bench)
