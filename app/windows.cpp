@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "main_window.h"
 
+#include "exam/mock_exam.h"
 #include "maintenance/upgrade_window.h"
 #include "plan/daily_log_window.h"
 #include "plan/score_chart_window.h"
@@ -17,6 +18,9 @@ void registerWindows(TFrmStart& w)
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
     w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
     w.setWindowFactory(CommandKind::Upgrade, [](QWidget* parent) { return new Tfrmstxz(parent); });
+    w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
+    w.setWindowFactory(CommandKind::Archive, newArchiveWindow);
+    w.setWindowFactory(CommandKind::ExamSettings, newExamSettingsWindow);
     w.setWindowFactory(CommandKind::StudyPlan, [](QWidget* parent) { return new TFrmplan(parent); });
     w.setWindowFactory(CommandKind::DailyLog, [](QWidget* parent) { return new TFrmRz(parent); });
     w.setWindowFactory(CommandKind::ScoreChart, [](QWidget* parent) { return new Tfrmchart(parent); });
