@@ -5,6 +5,8 @@
 #include "main_window.h"
 
 #include "exam/mock_exam.h"
+#include "laws/law_browser.h"
+#include "maintenance/question_windows.h"
 #include "maintenance/upgrade_window.h"
 #include "plan/daily_log_window.h"
 #include "plan/score_chart_window.h"
@@ -15,8 +17,10 @@ namespace qiming {
 
 void registerWindows(TFrmStart& w)
 {
+    installQuestionWindowOpeners();
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
     w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
+    w.setWindowFactory(CommandKind::LawBrowser, [](QWidget* parent) { return new TfrmLawsFaGui(parent); });
     w.setWindowFactory(CommandKind::Upgrade, [](QWidget* parent) { return new Tfrmstxz(parent); });
     w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
     w.setWindowFactory(CommandKind::Archive, newArchiveWindow);

@@ -48,14 +48,14 @@ QString practiceSetSql(PracticeSet set, const QString& code)
     return head + QString::number(code.size()) + QStringLiteral(") = ") + sqlQuote(code) + tail;
 }
 
-bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql)
+bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql, const QVariantList& params)
 {
     questions.close();
     questions.clearFilter();
     // Rows whose window answer is already empty (or NULL, which reads the same) are left
     // alone, so a bank of untouched questions is not rewritten each time.
     db.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 <> ''"));
-    questions.setSql(sql, {}, QStringLiteral("tab_answ"));
+    questions.setSql(sql, params, QStringLiteral("tab_answ"));
     questions.open();
     return !questions.isEmpty();
 }

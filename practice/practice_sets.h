@@ -3,6 +3,7 @@
 // window opens.
 
 #include <QString>
+#include <QVariantList>
 
 namespace qiming {
 
@@ -25,8 +26,9 @@ QString sqlQuote(const QString& text);
 // The SELECT text of a set for the chapter `code` and everything below it.
 QString practiceSetSql(PracticeSet set, const QString& code);
 
-// Opens `questions` on a set: every question of the bank first loses the answer of the
-// previous practice window. Returns false when the set is empty.
-bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql);
+// Opens `questions` on a set, `params` bound to the placeholders of `sql`: every question of
+// the bank first loses the answer of the previous practice window. Returns false when the set
+// is empty.
+bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql, const QVariantList& params = {});
 
 } // namespace qiming

@@ -112,10 +112,10 @@ void TFrmLxxt::loadButtonPictures()
     }
 }
 
-bool TFrmLxxt::OpenPracticeSet()
+bool TFrmLxxt::OpenPracticeSet(const QVariantList& params)
 {
     Dataset& q = questions();
-    if (!loadPracticeSet(DM1->ADOCn1, q, processValues().PracticeQuery))
+    if (!loadPracticeSet(DM1->ADOCn1, q, processValues().PracticeQuery, params))
         return false;
     firstId_ = q.text(QStringLiteral("a1"));
 

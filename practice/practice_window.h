@@ -64,6 +64,7 @@ struct PracticeVariant {
     PracticeLayout design, small; // ScreenMode "1024" and "800"
 
     static PracticeVariant chapterPractice();
+    static PracticeVariant rulePractice(); // defined with the rule practice window
 };
 
 class TFrmLxxt : public SkinDialog {
@@ -72,8 +73,8 @@ public:
     explicit TFrmLxxt(QWidget* parent = nullptr, PracticeVariant variant = PracticeVariant::chapterPractice());
     ~TFrmLxxt() override;
 
-    // Loads the set of PracticeQuery; false when it is empty.
-    bool OpenPracticeSet();
+    // Loads the set of PracticeQuery, `params` bound to its placeholders; false when it is empty.
+    bool OpenPracticeSet(const QVariantList& params = {});
 
     // Opens the question editor on the current question; installed by the editor's code.
     // While none is installed "修改本题" stays disabled.

@@ -51,7 +51,7 @@ void ActionButton::paintEvent(QPaintEvent*)
     p.drawRoundedRect(r, 5, 5);
     p.setPen(captionColor());
     p.setFont(font());
-    p.drawText(rect().translated(sunk ? 1 : 0, sunk ? 1 : 0), Qt::AlignCenter, text());
+    p.drawText(rect().translated(sunk ? 1 : 0, sunk ? 1 : 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 void ActionButton::enterEvent(QEnterEvent* event)

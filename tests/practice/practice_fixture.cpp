@@ -25,25 +25,25 @@ PracticeFixture::PracticeFixture(const QString& fillSql, bool withPictures) : ba
         d.close();
         return 0;
     };
-    modal::setExecHook([this](QDialog& d) {
+    previousExec_ = modal::setExecHook([this](QDialog& d) {
         if (auto* prompt = qobject_cast<TFrmDlg*>(&d)) {
             prompts << prompt->windowTitle() + QLatin1Char('|') + prompt->fcLabel1->text();
             return 3;
         }
         return onModal(d);
     });
-    modal::setMessageHook([this](QMessageBox::Icon, const QString& title, const QString& text,
-                                 QMessageBox::StandardButtons) {
-        messages << title + QLatin1Char('|') + text;
-        return QMessageBox::Ok;
-    });
+    previousMessage_ = modal::setMessageHook(
+        [this](QMessageBox::Icon, const QString& title, const QString& text, QMessageBox::StandardButtons) {
+            messages << title + QLatin1Char('|') + text;
+            return QMessageBox::Ok;
+        });
     setTerminateHook([] { throw ProgramTerminated(); });
 }
 
 PracticeFixture::~PracticeFixture()
 {
-    modal::setExecHook(nullptr);
-    modal::setMessageHook(nullptr);
+    modal::setExecHook(previousExec_);
+    modal::setMessageHook(previousMessage_);
     setTerminateHook(nullptr);
     processValues() = ProcessValues();
 }

@@ -5,6 +5,7 @@
 #include "test_bank.h"
 
 #include "store/process_values.h"
+#include "ui/modal.h"
 
 #include <QDialog>
 
@@ -38,6 +39,11 @@ public:
                                 int options = 4);
     // The button pictures, each a small picture of its own colour.
     static void writePictures(const QString& folder);
+
+private:
+    // The hooks in place before this fixture, put back when it ends.
+    modal::ExecHook previousExec_;
+    modal::MessageHook previousMessage_;
 };
 
 } // namespace qiming::testing
