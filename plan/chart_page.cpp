@@ -33,23 +33,23 @@ QFont titleFont()
 {
     return style::sansFont(17, true);
 }
-QFont legendFont()
+QFont legendFont(int pixels)
 {
-    return style::songFont(12);
+    return style::songFont(pixels);
 }
 QFont markFont()
 {
     return style::songFont(11);
 }
 
-qreal legendLineHeight()
+qreal legendLineHeight(int pixels)
 {
-    return QFontMetricsF(legendFont()).height() + 4;
+    return QFontMetricsF(legendFont(pixels)).height() + 4;
 }
 
-qreal entryWidth(const QString& text)
+qreal entryWidth(const QString& text, int pixels)
 {
-    return kSwatch + 5 + QFontMetricsF(legendFont()).horizontalAdvance(text) + 14;
+    return kSwatch + 5 + QFontMetricsF(legendFont(pixels)).horizontalAdvance(text) + 14;
 }
 
 QBrush shadedBrush(const QColor& color)
@@ -216,7 +216,7 @@ void ChartPage::restyleSeries()
 
 int ChartPage::legendColumns(qreal room) const
 {
-    const int perColumn = std::max(1, int((room - 2 * kLegendPadding) / legendLineHeight()));
+    const int perColumn = std::max(1, int((room - 2 * kLegendPadding) / legendLineHeight(legendPixels_)));
     return std::max(1, int((legend_.size() + perColumn - 1) / perColumn));
 }
 
@@ -224,13 +224,13 @@ QSizeF ChartPage::legendSize(qreal room) const
 {
     if (legend_.isEmpty())
         return {};
-    const qreal line = legendLineHeight();
+    const qreal line = legendLineHeight(legendPixels_);
     if (legendAlignment_ & (Qt::AlignTop | Qt::AlignBottom)) {
         // Rows of entries, wrapped to the width there is.
         qreal widest = 0, x = 0;
         int rows = 1;
         for (const LegendEntry& e : legend_) {
-            const qreal w = entryWidth(e.text);
+            const qreal w = entryWidth(e.text, legendPixels_);
             if (x > 0 && x + w > room - 2 * kLegendPadding) {
                 ++rows;
                 x = 0;
@@ -247,7 +247,7 @@ QSizeF ChartPage::legendSize(qreal room) const
     for (int c = 0; c < columns; ++c) {
         qreal widest = 0;
         for (int i = c * perColumn; i < std::min(int(legend_.size()), (c + 1) * perColumn); ++i)
-            widest = std::max(widest, entryWidth(legend_[i].text));
+            widest = std::max(widest, entryWidth(legend_[i].text, legendPixels_));
         width += widest;
     }
     return {width + 2 * kLegendPadding, perColumn * line + 2 * kLegendPadding};
@@ -276,6 +276,14 @@ void ChartPage::relayout()
         return;
     relayingOut_ = true;
     qreal top = kTitleHeight, left = kLegendGap, right = kLegendGap, bottom = kLegendGap;
+    // A legend above or below the chart takes a smaller face before a third row of entries.
+    legendPixels_ = 12;
+    if (legendAlignment_ & (Qt::AlignTop | Qt::AlignBottom)) {
+        const qreal room = chart_->size().width() - 2 * kLegendGap;
+        while (legendPixels_ > 10 &&
+               legendSize(room).height() > 2 * legendLineHeight(legendPixels_) + 2 * kLegendPadding + 0.5)
+            --legendPixels_;
+    }
     if (legendVisible_ && !legend_.isEmpty()) {
         const QRectF r = legendRect();
         if (legendAlignment_ & Qt::AlignBottom)
@@ -346,15 +354,15 @@ void ChartPage::Overlay::paintLegend(QPainter* p) const
     p->setBrush(Qt::white);
     p->drawRect(box);
 
-    p->setFont(legendFont());
-    const qreal line = legendLineHeight();
+    p->setFont(legendFont(page_.legendPixels_));
+    const qreal line = legendLineHeight(page_.legendPixels_);
     const bool horizontal = page_.legendAlignment_ & (Qt::AlignTop | Qt::AlignBottom);
     const int columns = horizontal ? 0 : page_.legendColumns(page_.chart_->size().height() - kTitleHeight - 2 * kLegendGap);
     const int perColumn = horizontal ? 0 : int((page_.legend_.size() + columns - 1) / columns);
     qreal x = box.left() + kLegendPadding, y = box.top() + kLegendPadding, columnWidth = 0;
     for (int i = 0; i < page_.legend_.size(); ++i) {
         const LegendEntry& e = page_.legend_[i];
-        const qreal w = entryWidth(e.text);
+        const qreal w = entryWidth(e.text, page_.legendPixels_);
         if (horizontal && x > box.left() + kLegendPadding && x + w > box.right() - kLegendPadding + 0.5) {
             x = box.left() + kLegendPadding;
             y += line;
@@ -389,7 +397,7 @@ void ChartPage::Overlay::paintBars(QPainter* p) const
         const QPointF bottomRight = chart->mapToPosition(QPointF(b.category + half, 0), b.series);
         const QRectF front = QRectF(topLeft, bottomRight).normalized();
         fronts.push_back(front);
-        if (d <= 0 || front.width() <= 0)
+        if (d <= 0 || front.width() <= 0 || b.value <= 0)
             continue;
         // The top and right faces, receding up and to the right.
         const QPointF back(d, -d);
@@ -404,11 +412,12 @@ void ChartPage::Overlay::paintBars(QPainter* p) const
     if (!page_.marksVisible_)
         return;
 
-    // Marks sit over their bars; one that would cover an earlier mark moves above it.
+    // Marks sit over their bars; one that would cover a mark placed before moves above it.
+    // The bars in front are marked first, so their marks stay closest to them.
     p->setFont(markFont());
     const QFontMetricsF fm(markFont());
     QVector<QRectF> placed;
-    for (int i = 0; i < page_.bars_.size(); ++i) {
+    for (int i = int(page_.bars_.size()) - 1; i >= 0; --i) {
         const Bar& b = page_.bars_[i];
         if (b.mark.isEmpty())
             continue;

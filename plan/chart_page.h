@@ -50,6 +50,7 @@ public:
         QString mark;
     };
     void setBars(const QVector<Bar>& bars);
+    QVector<Bar> bars() const { return bars_; }
     // The pie whose marks and depth this page shows.
     void setPie(QPieSeries* pie);
 
@@ -93,6 +94,7 @@ private:
     bool legendVisible_ = true;
     Qt::Alignment legendAlignment_ = Qt::AlignTop;
     bool marksVisible_ = true;
+    int legendPixels_ = 12; // the legend's font size
     bool relayingOut_ = false;
 };
 

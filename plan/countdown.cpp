@@ -9,7 +9,7 @@ namespace qiming {
 QDate parseExamDate(const QString& text)
 {
     const QString t = text.trimmed();
-    QDate date = QDate::fromString(t, Qt::ISODate);
+    QDate date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid() && t.size() > 10 && (t.at(10) == QLatin1Char(' ') || t.at(10) == QLatin1Char('T'))) {
         QString iso = t;
         iso[10] = QLatin1Char('T');

@@ -74,8 +74,11 @@ TFrmRz::TFrmRz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     for (int c = 0; c < 7; ++c)
         DBGrid1->setColumnWidth(c, kDesignedWidths[c]);
 
-    Label1 = makeCaption(QStringLiteral("已做习题\n（道次）"), this, QStringLiteral("Label1"));
-    Label2 = makeCaption(QStringLiteral("做错习题\n（道次）"), this, QStringLiteral("Label2"));
+    // The Song face has little leading: two-line captions get some air between their lines.
+    Label1 = makeCaption(QStringLiteral("<div style=\"line-height:125%\">已做习题<br>（道次）</div>"), this,
+                         QStringLiteral("Label1"));
+    Label2 = makeCaption(QStringLiteral("<div style=\"line-height:125%\">做错习题<br>（道次）</div>"), this,
+                         QStringLiteral("Label2"));
     Label3 = makeCaption(QStringLiteral("综合成绩"), this, QStringLiteral("Label3"));
     epLabel2 = makeTotal(this, QStringLiteral("epLabel2"));
     epLabel3 = makeTotal(this, QStringLiteral("epLabel3"));
@@ -134,9 +137,9 @@ void TFrmRz::FormShow()
         DBGrid1->setGeometry(18, 56, 608, 352);
         DBGrid1->setColumnWidth(0, 198);
         DBGrid1->setFonts(style::songFont(13), style::sansFont(12, true));
-        Label1->setGeometry(663, 98, 70, 36);
+        Label1->setGeometry(663, 94, 70, 40);
         epLabel2->setGeometry(648, 138, 100, 36);
-        Label2->setGeometry(663, 194, 70, 36);
+        Label2->setGeometry(663, 190, 70, 40);
         epLabel3->setGeometry(648, 234, 100, 36);
         Label3->setGeometry(663, 296, 70, 20);
         epLabel4->setGeometry(648, 322, 100, 36);
@@ -144,9 +147,10 @@ void TFrmRz::FormShow()
         SpeedButton3->setGeometry(541, 428, 85, 32);
     } else {
         placeOnScreen(934, 611);
-        Label1->setGeometry(829, 157, 56, 28);
-        Label2->setGeometry(829, 243, 56, 28);
-        Label3->setGeometry(829, 326, 56, 14);
+        // The designed captions are 28 high; two lines of this face need a little more.
+        Label1->setGeometry(829, 153, 56, 38);
+        Label2->setGeometry(829, 237, 56, 38);
+        Label3->setGeometry(829, 324, 56, 18);
         epLabel2->setGeometry(812, 195, 95, 34);
         epLabel3->setGeometry(812, 276, 95, 34);
         epLabel4->setGeometry(812, 346, 95, 34);
@@ -156,8 +160,7 @@ void TFrmRz::FormShow()
         DBGrid1->setColumnWidth(0, 252);
         DBGrid1->setFonts(style::songFont(14), style::sansFont(13, true));
     }
-    // Two-line captions need their own line spacing at 14 pixels.
-    for (QLabel* caption : {Label1, Label2})
+    for (QLabel* caption : {Label1, Label2, Label3})
         caption->setFont(style::songFont(narrowScreen() ? 14 : 13, true));
     update();
 }
@@ -212,8 +215,9 @@ void TFrmRz::paintEvent(QPaintEvent* event)
     const QRect totals(left, Label1->y() - 22, width() - left - 16, epLabel4->geometry().bottom() - Label1->y() + 44);
     p.drawRoundedRect(QRectF(totals), 6, 6);
     p.setPen(QPen(style::frameLine(), 1, Qt::DashLine));
-    for (const QLabel* above : {epLabel2, epLabel3}) {
-        const int y = above->geometry().bottom() + 8;
+    const std::pair<const QLabel*, const QLabel*> between[] = {{epLabel2, Label2}, {epLabel3, Label3}};
+    for (const auto& [above, below] : between) {
+        const int y = (above->geometry().bottom() + below->y()) / 2;
         p.drawLine(totals.left() + 10, y, totals.right() - 10, y);
     }
     const QRect shelf = SpeedButton1->geometry().united(SpeedButton3->geometry()).adjusted(-12, -8, 12, 8);

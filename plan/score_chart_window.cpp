@@ -13,7 +13,6 @@
 #include "ui/wait_cursor.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QButtonGroup>
 #include <QChart>
@@ -83,6 +82,7 @@ QGroupBox* makeRadioGroup(const QString& title, const char* const* items, int co
 
 Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
 {
+    quiet_ = true;
     setObjectName(QStringLiteral("frmchart"));
     setWindowTitle(QStringLiteral("成绩统计图"));
 
@@ -97,23 +97,20 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     for (ChartPage* page : {DBChart1, DBChart2, DBChart3})
         Notebook1->addWidget(page->view());
 
-    // Frequency: two bar series over the same places, the wrong answers in front.
-    Series1 = new QBarSeries(this);
-    Series1->setName(QStringLiteral("已做题次"));
-    Series4 = new QBarSeries(this);
-    Series4->setName(QStringLiteral("做错题次"));
+    frequency = new QStackedBarSeries(this);
+    frequency->setBarWidth(0.6);
+    Series4 = new QBarSet(QStringLiteral("做错题次"), this);
+    Series1 = new QBarSet(QStringLiteral("已做题次"), this);
+    frequency->append(Series4);
+    frequency->append(Series1);
     frequencyAxisX_ = new QBarCategoryAxis(this);
     frequencyAxisY_ = new QValueAxis(this);
-    QChart* frequency = DBChart1->chart();
-    frequency->addSeries(Series1);
-    frequency->addSeries(Series4);
-    frequency->addAxis(frequencyAxisX_, Qt::AlignBottom);
-    frequency->addAxis(frequencyAxisY_, Qt::AlignLeft);
-    for (QBarSeries* s : {Series1, Series4}) {
-        s->setBarWidth(0.6);
-        s->attachAxis(frequencyAxisX_);
-        s->attachAxis(frequencyAxisY_);
-    }
+    QChart* frequencyChart = DBChart1->chart();
+    frequencyChart->addSeries(frequency);
+    frequencyChart->addAxis(frequencyAxisX_, Qt::AlignBottom);
+    frequencyChart->addAxis(frequencyAxisY_, Qt::AlignLeft);
+    frequency->attachAxis(frequencyAxisX_);
+    frequency->attachAxis(frequencyAxisY_);
 
     Series2 = new QPieSeries(this);
     Series2->setName(QStringLiteral("习题分布"));
@@ -137,7 +134,8 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
         x->setVisible(false); // the marks name the chapters
     for (QValueAxis* y : {frequencyAxisY_, progressAxisY_}) {
         y->setLabelFormat(QStringLiteral("%d"));
-        y->setLabelsFont(style::songFont(11));
+        y->setLabelsFont(style::songFont(12));
+        y->setLabelsColor(style::accentDark());
         y->setGridLinePen(QPen(QColor(0xC8, 0xD6, 0xE8), 1, Qt::DotLine));
     }
     fitValueAxis(frequencyAxisY_, 0);
@@ -162,12 +160,12 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
                                  QStringLiteral("RadioGroup2"));
     for (int i = 0; i < 3; ++i)
         connect(RadioGroup1Item[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && !showing_)
+            if (on && !quiet_)
                 RadioGroup1Click(i);
         });
     for (int i = 0; i < 4; ++i)
         connect(RadioGroup2Item[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && !showing_)
+            if (on && !quiet_)
                 RadioGroup2Click(i);
         });
     RadioGroup1Item[1]->setChecked(true);
@@ -197,6 +195,7 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     connect(epFocusButton2, &QAbstractButton::clicked, this, &Tfrmchart::epFocusButton2Click);
 
     applyLayout(false);
+    quiet_ = false;
 }
 
 void Tfrmchart::showEvent(QShowEvent* event)
@@ -215,10 +214,10 @@ void Tfrmchart::FormShow()
     } catch (const DbError& e) {
         reportError(e.message());
     }
-    showing_ = true;
+    quiet_ = true;
     Notebook1->setCurrentIndex(0);
     RadioGroup1Item[1]->setChecked(true);
-    showing_ = false;
+    quiet_ = false;
 }
 
 void Tfrmchart::applyLayout(bool large)
@@ -273,30 +272,27 @@ void Tfrmchart::loadSeries()
 {
     const ChartSeriesValues v = chartSeriesValues(readChartChapters(*DM1));
 
-    Series1->clear();
-    Series4->clear();
-    auto* answers = new QBarSet(Series1->name());
-    auto* wrong = new QBarSet(Series4->name());
+    Series1->remove(0, Series1->count());
+    Series4->remove(0, Series4->count());
     QStringList places;
     QVector<ChartPage::Bar> frequencyBars;
     qint64 highest = 0;
     for (int i = 0; i < v.answers.size(); ++i) {
-        answers->append(double(v.answers[i].value));
-        wrong->append(double(v.wrong[i].value));
+        const qint64 answers = v.answers[i].value, wrong = v.wrong[i].value;
+        Series4->append(double(wrong));
+        Series1->append(double(std::max<qint64>(answers - wrong, 0)));
         places << QString::number(i + 1);
-        highest = std::max({highest, v.answers[i].value, v.wrong[i].value});
-        frequencyBars.push_back({Series1, answers, i, qreal(v.answers[i].value), answersColor(), v.answers[i].label});
+        highest = std::max({highest, answers, wrong});
+        frequencyBars.push_back({frequency, Series1, i, qreal(answers), answersColor(), v.answers[i].label});
     }
     for (int i = 0; i < v.wrong.size(); ++i)
         frequencyBars.push_back(
-            {Series4, wrong, i, qreal(v.wrong[i].value), wrongColor(), QString::number(v.wrong[i].value)});
-    Series1->append(answers);
-    Series4->append(wrong);
+            {frequency, Series4, i, qreal(v.wrong[i].value), wrongColor(), QString::number(v.wrong[i].value)});
     frequencyAxisX_->clear();
     frequencyAxisX_->append(places);
     fitValueAxis(frequencyAxisY_, highest);
     DBChart1->setBars(frequencyBars);
-    DBChart1->setLegendEntries({{answersColor(), Series1->name()}, {wrongColor(), Series4->name()}});
+    DBChart1->setLegendEntries({{answersColor(), Series1->label()}, {wrongColor(), Series4->label()}});
 
     Series2->clear();
     qint64 total = 0;
@@ -307,7 +303,8 @@ void Tfrmchart::loadSeries()
         QPieSlice* slice = Series2->append(distributionMark(p.label, p.value, total), double(p.value));
         slice->setColor(p.color);
         slice->setLabelPosition(QPieSlice::LabelOutside);
-        slice->setLabelFont(style::songFont(11));
+        slice->setLabelFont(style::songFont(12));
+        slice->setLabelColor(style::accentDark());
         slices.push_back({p.color, legendText(p)});
     }
     DBChart2->setPie(Series2);

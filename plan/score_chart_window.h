@@ -5,7 +5,7 @@
 #include "ui/skin_dialog.h"
 
 class QBarCategoryAxis;
-class QBarSeries;
+class QBarSet;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -30,8 +30,12 @@ public:
     ChartPage* DBChart1; // page 0, frequency
     ChartPage* DBChart2; // page 1, distribution
     ChartPage* DBChart3; // page 2, progress
-    QBarSeries* Series1; // "已做题次"
-    QBarSeries* Series4; // "做错题次", at the same places as Series1
+    // The frequency chart's two series stand at the same places, the wrong answers in front.
+    // Drawn as one stack: Series4 holds the wrong answers and Series1 the answers above them,
+    // so each green bar ends at the chapter's answers.
+    QStackedBarSeries* frequency;
+    QBarSet* Series1; // "已做题次"
+    QBarSet* Series4; // "做错题次"
     QPieSeries* Series2; // "习题分布"
     QStackedBarSeries* Series3; // "进度": one bar set per chapter, so each has its colour
     QLabel* Label1;      // "习题总数:"
@@ -79,7 +83,7 @@ private:
     QValueAxis* frequencyAxisY_;
     QBarCategoryAxis* progressAxisX_;
     QValueAxis* progressAxisY_;
-    bool showing_ = false; // FormShow selects the first chart without running the handlers
+    bool quiet_ = false; // while the program itself selects items, no handler runs
 };
 
 } // namespace qiming

@@ -100,8 +100,10 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
     DateEdit1->setDisplayFormat(kDateFormat);
     DateEdit1->setCalendarPopup(true);
+    DateEdit1->calendarWidget()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     DateEdit1->setGeometry(104, 112, 140, 26);
     DateEdit1->setEnabled(false);
+    DateEdit1->setStyleSheet(QStringLiteral("QDateEdit:disabled { color: #6E7F94; }"));
     connect(DateEdit1, &QDateEdit::dateChanged, this, [this] {
         // A date picked by the user replaces a stored text that was no date.
         hasBadDate_ = false;
@@ -112,12 +114,18 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     SeSkinRadioGroup1->setObjectName(QStringLiteral("SeSkinRadioGroup1"));
     SeSkinRadioGroup1->setGeometry(20, 144, 420, 66);
     SeSkinRadioGroup1->setEnabled(false);
+    // Locked, the plan must still read well: a darker grey than the default disabled text.
+    SeSkinRadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }"
+                                                    "QGroupBox:disabled, QRadioButton:disabled { color: #6E7F94; }")
+                                         .arg(style::accentDark().name()));
     planByAmount = new QRadioButton(QStringLiteral("按作题数量制定学习计划") + kItemLead + kItemGap + QStringLiteral("道题"),
                                     SeSkinRadioGroup1);
-    planByAmount->setGeometry(12, 18, 400, 22);
+    planByAmount->setGeometry(8, 18, 408, 22);
     planByTime = new QRadioButton(QStringLiteral("按作题时间制定学习计划") + kItemLead + kItemGap + QStringLiteral("分钟"),
                                   SeSkinRadioGroup1);
-    planByTime->setGeometry(12, 40, 400, 22);
+    planByTime->setGeometry(8, 40, 408, 22);
+    for (QRadioButton* item : {planByAmount, planByTime})
+        item->setFont(style::songFont(13));
     kinds_ = new QButtonGroup(this);
     kinds_->addButton(planByAmount, 0);
     kinds_->addButton(planByTime, 1);

@@ -1,0 +1,190 @@
+#include "plan_fixture.h"
+
+#include "plan/study_plan_window.h"
+#include "ui/action_button.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+using namespace qiming;
+using namespace qiming::testing;
+
+namespace {
+
+void setExamDate(PlanFixture& f, const QString& date)
+{
+    f.bank.db().exec("UPDATE tab_plan SET ExamDate=?", {date});
+}
+
+QString planRow(PlanFixture& f)
+{
+    const auto rows = f.bank.db().rows("SELECT PlanMark, PlanAmount, PlanTime, ExamDate FROM tab_plan");
+    QStringList values;
+    for (const QVariant& v : rows.at(0))
+        values << v.toString();
+    return values.join('|');
+}
+
+} // namespace
+
+TEST(StudyPlan, CountdownOnShow)
+{
+    const QColor green(100, 203, 37), red(255, 0, 0);
+    struct Case {
+        int daysAhead;
+        const char* text;
+        const char* number; // empty: the number and its unit are hidden
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0, "祝考试成功！", "", QColor()},      {-1, "考试已结束！", "", QColor()},
+        {7, "距离考试还有", "7", red},          {8, "距离考试还有", "8", green},
+        {1, "距离考试还有", "1", red},          {1500, "距离考试还有", "999", green},
+    };
+    PlanFixture f; // today is 2026-03-07
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.daysAhead);
+        setExamDate(f, QDate(2026, 3, 7).addDays(c.daysAhead).toString(Qt::ISODate));
+        TFrmplan w;
+        w.show();
+        EXPECT_EQ(w.epLabel1->text(), c.text);
+        const bool shown = *c.number != 0;
+        EXPECT_EQ(w.Label1->isVisible(), shown);
+        EXPECT_EQ(w.epLabel2->isVisible(), shown);
+        if (shown) {
+            EXPECT_EQ(w.Label1->text(), c.number);
+            EXPECT_EQ(w.Label1->palette().color(QPalette::WindowText), c.colour);
+        }
+        w.close();
+    }
+    EXPECT_TRUE(f.prompts.isEmpty());
+}
+
+TEST(StudyPlan, ShowsThePlanLocked)
+{
+    PlanFixture f;
+    TFrmplan w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "学习计划");
+    EXPECT_EQ(w.suiNumberEdit1->value(), 50);
+    EXPECT_EQ(w.suiNumberEdit2->value(), 60);
+    EXPECT_EQ(w.DateEdit1->date(), QDate(2026, 9, 19));
+    EXPECT_EQ(w.dateText(), "2026-09-19");
+    EXPECT_EQ(w.Label1->text(), "196");
+    EXPECT_EQ(w.itemIndex(), 0);
+    EXPECT_TRUE(w.planByAmount->isChecked());
+    // Viewing: date and kind locked, the stored kind's box usable, the other not.
+    EXPECT_EQ(w.SpeedButton1->text(), "设定");
+    EXPECT_FALSE(w.DateEdit1->isEnabled());
+    EXPECT_FALSE(w.SeSkinRadioGroup1->isEnabled());
+    EXPECT_TRUE(w.suiNumberEdit1->isEnabled());
+    EXPECT_FALSE(w.suiNumberEdit2->isEnabled());
+    EXPECT_EQ(w.suiNumberEdit1->maximum(), 999);
+    EXPECT_EQ(w.planByAmount->text(), "按作题数量制定学习计划      每天                   道题");
+    w.close();
+    EXPECT_FALSE(DM1->Cn1Table_plan.isOpen());
+
+    f.bank.db().exec("UPDATE tab_plan SET PlanMark=1");
+    TFrmplan minutes;
+    minutes.show();
+    EXPECT_TRUE(minutes.planByTime->isChecked());
+    EXPECT_TRUE(minutes.suiNumberEdit2->isEnabled());
+    EXPECT_FALSE(minutes.suiNumberEdit1->isEnabled());
+}
+
+TEST(StudyPlan, EditAndSaveMinutes)
+{
+    PlanFixture f;
+    TFrmplan w;
+    w.show();
+    w.SpeedButton1->click();
+    EXPECT_EQ(w.SpeedButton1->text(), "保存");
+    EXPECT_TRUE(w.DateEdit1->isEnabled());
+    EXPECT_TRUE(w.SeSkinRadioGroup1->isEnabled());
+
+    w.planByTime->click();
+    EXPECT_TRUE(w.suiNumberEdit2->isEnabled());
+    EXPECT_FALSE(w.suiNumberEdit1->isEnabled());
+    w.suiNumberEdit2->setValue(45);
+    w.DateEdit1->setDate(QDate(2026, 3, 10));
+    EXPECT_EQ(planRow(f), "0|50|60|2026-09-19"); // nothing stored before "保存"
+    w.SpeedButton1->click();
+
+    EXPECT_EQ(planRow(f), "1|50|45|2026-03-10");
+    EXPECT_EQ(w.SpeedButton1->text(), "设定");
+    EXPECT_FALSE(w.DateEdit1->isEnabled());
+    EXPECT_FALSE(w.SeSkinRadioGroup1->isEnabled());
+    EXPECT_TRUE(w.suiNumberEdit2->isEnabled()); // the chosen kind's box stays usable
+    EXPECT_EQ(w.Label1->text(), "3");
+    EXPECT_EQ(w.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(f.prompts.isEmpty());
+
+    // Saving the exam day itself hides the number.
+    w.SpeedButton1->click();
+    w.DateEdit1->setDate(QDate(2026, 3, 7));
+    w.SpeedButton1->click();
+    EXPECT_EQ(w.epLabel1->text(), "祝考试成功！");
+    EXPECT_FALSE(w.Label1->isVisible());
+    EXPECT_EQ(planRow(f), "1|50|45|2026-03-07");
+}
+
+TEST(StudyPlan, CloseDropsUnsavedEdits)
+{
+    PlanFixture f;
+    TFrmplan w;
+    w.show();
+    w.SpeedButton1->click();
+    w.DateEdit1->setDate(QDate(2027, 1, 1));
+    w.planByTime->click();
+    w.suiNumberEdit2->setValue(5);
+    w.SpeedButton2->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(planRow(f), "0|50|60|2026-09-19");
+    EXPECT_FALSE(DM1->Cn1Table_plan.isOpen());
+}
+
+TEST(StudyPlan, StoredDateThatIsNoDate)
+{
+    PlanFixture f;
+    setExamDate(f, "2026-02-30");
+    TFrmplan w;
+    w.show();
+    EXPECT_EQ(f.prompts, QStringList{"错误|“2026-02-30”不是有效的日期"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.dateText(), "2026-02-30");
+    EXPECT_EQ(w.DateEdit1->text(), "2026-02-30");
+
+    // Saving without picking a date reports again and keeps the entries for correcting.
+    w.SpeedButton1->click();
+    w.suiNumberEdit1->setValue(80);
+    w.SpeedButton1->click();
+    EXPECT_EQ(f.prompts.size(), 2);
+    EXPECT_EQ(w.SpeedButton1->text(), "保存");
+    EXPECT_EQ(planRow(f), "0|50|60|2026-02-30");
+
+    w.DateEdit1->setDate(QDate(2026, 4, 1));
+    EXPECT_EQ(w.dateText(), "2026-04-01");
+    w.SpeedButton1->click();
+    EXPECT_EQ(w.SpeedButton1->text(), "设定");
+    EXPECT_EQ(planRow(f), "0|80|60|2026-04-01");
+    EXPECT_EQ(w.Label1->text(), "25");
+    EXPECT_EQ(f.prompts.size(), 2);
+}
+
+TEST(StudyPlan, EmptyPlanTableGetsItsRow)
+{
+    PlanFixture f("");
+    TFrmplan w;
+    w.show(); // an empty date: reported, the window stays
+    EXPECT_EQ(f.prompts.size(), 1);
+    w.SpeedButton1->click();
+    w.DateEdit1->setDate(QDate(2026, 6, 1));
+    w.suiNumberEdit1->setValue(30);
+    w.SpeedButton1->click();
+    EXPECT_EQ(f.prompts.size(), 1);
+    EXPECT_EQ(planRow(f), "0|30|0|2026-06-01");
+}
