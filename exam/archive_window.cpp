@@ -73,11 +73,11 @@ void TFrmCheck::applyLayout(bool small)
         placeOnScreen(760, 479);
     else
         placeOnScreen(935, 612);
-    const QRect grid = small ? QRect(83, 100, 476, 284) : QRect(102, 123, 586, 350);
+    const QRect grid = small ? QRect(83, 100, 476, 284) : QRect(102, 78, 586, 400);
     DBGrid1->setGeometry(grid);
     const int labelLeft = small ? 600 : 738, panelLeft = small ? 592 : 728;
-    const int labelTops[] = {small ? 120 : 148, small ? 208 : 256, small ? 296 : 364};
-    const int panelTops[] = {small ? 144 : 177, small ? 232 : 285, small ? 320 : 394};
+    const int labelTops[] = {small ? 120 : 110, small ? 208 : 226, small ? 296 : 342};
+    const int panelTops[] = {small ? 144 : 139, small ? 232 : 255, small ? 320 : 371};
     const QSize panelSize = small ? QSize(90, 44) : QSize(110, 52);
     NumericDisplay* panels[] = {papersPanel, passesPanel, averagePanel};
     for (int i = 0; i < 3; ++i) {
