@@ -13,7 +13,6 @@
 #include <QPieSlice>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qiming {
 
@@ -189,7 +188,7 @@ qreal ChartPage::depth() const
         return 0;
     if (kind_ == Kind::Pie)
         return kMaxDepth;
-    // A third of a bar's width, as far as the plot allows.
+    // 30 % of a bar's width, as far as the plot allows.
     const QRectF plot = chart_->plotArea();
     int categories = 1;
     qreal barWidth = 0.5;

@@ -134,7 +134,7 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
         x->setVisible(false); // the marks name the chapters
     for (QValueAxis* y : {frequencyAxisY_, progressAxisY_}) {
         y->setLabelFormat(QStringLiteral("%d"));
-        y->setLabelsFont(style::songFont(12));
+        y->setLabelsFont(style::sansFont(12));
         y->setLabelsColor(style::accentDark());
         y->setGridLinePen(QPen(QColor(0xC8, 0xD6, 0xE8), 1, Qt::DotLine));
     }

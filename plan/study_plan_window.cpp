@@ -106,8 +106,11 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     DateEdit1->setStyleSheet(QStringLiteral("QDateEdit:disabled { color: #6E7F94; }"));
     connect(DateEdit1, &QDateEdit::dateChanged, this, [this] {
         // A date picked by the user replaces a stored text that was no date.
-        hasBadDate_ = false;
-        DateEdit1->setSpecialValueText(QString());
+        if (hasBadDate_) {
+            hasBadDate_ = false;
+            DateEdit1->setSpecialValueText(QString());
+            DateEdit1->clearMinimumDate();
+        }
     });
 
     SeSkinRadioGroup1 = new QGroupBox(QStringLiteral("学习计划"), this);
@@ -206,15 +209,18 @@ void TFrmplan::FormShow()
 void TFrmplan::showExamDate(const QString& stored)
 {
     const QSignalBlocker block(DateEdit1);
+    DateEdit1->setSpecialValueText(QString());
+    DateEdit1->clearMinimumDate();
     try {
-        DateEdit1->setSpecialValueText(QString());
         DateEdit1->setDate(parseExamDate(stored));
         hasBadDate_ = false;
     } catch (const std::invalid_argument&) {
-        // The box cannot hold a text that is no date: it shows the text as its special value.
+        // The box cannot hold a text that is no date: it shows the text as the special value of
+        // its lowest date, set just before today so that its calendar opens near today.
         hasBadDate_ = true;
         badDate_ = stored;
         DateEdit1->setSpecialValueText(stored.isEmpty() ? QStringLiteral(" ") : stored);
+        DateEdit1->setMinimumDate(DM1->today().addDays(-1));
         DateEdit1->setDate(DateEdit1->minimumDate());
     }
 }

@@ -168,6 +168,7 @@ TEST(StudyPlan, StoredDateThatIsNoDate)
 
     w.DateEdit1->setDate(QDate(2026, 4, 1));
     EXPECT_EQ(w.dateText(), "2026-04-01");
+    EXPECT_LT(w.DateEdit1->minimumDate(), QDate(2000, 1, 1)); // any date can be picked again
     w.SpeedButton1->click();
     EXPECT_EQ(w.SpeedButton1->text(), "设定");
     EXPECT_EQ(planRow(f), "0|80|60|2026-04-01");
