@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <memory>
@@ -38,6 +39,17 @@ constexpr int kButtonWidth = 75, kButtonHeight = 22;
 
 const QString kKeyCaption = QStringLiteral("重点(&M)");
 const QString kAllCaption = QStringLiteral("全部(&A)");
+
+// Whole rows are selected; a focus frame around one cell would only distract.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
 
 QString cellText(const QTableWidget* grid, int row, int column)
 {
@@ -76,13 +88,14 @@ TfrmLawsFaGui::TfrmLawsFaGui(QWidget* parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
     m_grid->setAlternatingRowColors(true);
+    m_grid->setItemDelegate(new RowDelegate(m_grid));
     m_grid->setStyleSheet(QStringLiteral(
         "QTableWidget { background: white; alternate-background-color: #f3f7fc; gridline-color: #d5e0ee;"
-        " selection-background-color: #cfe0f5; selection-color: black; border: 1px solid #9ab4d3; outline: "
-        "0; }"
+        " selection-background-color: #cfe0f5; selection-color: black; border: 1px solid #9ab4d3; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
         " stop:1 #dce8f6); border: none; border-right: 1px solid #c0d0e4; border-bottom: 1px solid #9ab4d3;"
-        " padding: 0px 2px; color: #143f72; }"));
+        " padding: 0px 2px; color: #143f72; }"
+        "QHeaderView { background: #e3ecf7; }"));
 
     m_pBottom = new QWidget(this);
     m_editFind = new QLineEdit(m_pBottom);
@@ -116,6 +129,8 @@ TfrmLawsFaGui::TfrmLawsFaGui(QWidget* parent)
         reportError(e.message());
     }
     showCatalogueView();
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(0, 0);
     FormShow();
 }
 
@@ -153,7 +168,7 @@ void TfrmLawsFaGui::FormShow()
     m_pMuLu->setGeometry(4, kTitleHeight + 2, w - 8, h - kTitleHeight - kBottomHeight - 4);
     m_grid->setGeometry(m_pMuLu->rect());
     if (m_detail)
-        m_detail->setGeometry(m_pMuLu->rect());
+        layoutDetail();
     m_grid->horizontalHeader()->setFixedHeight(s ? kRowHeight : kHeaderHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     for (int r = 0; r < m_grid->rowCount(); ++r)
@@ -243,7 +258,7 @@ void TfrmLawsFaGui::showArticleView(const QString& title)
 {
     delete m_detail;
     m_detail = new TfrmLawDetail(m_pMuLu);
-    m_detail->setGeometry(m_pMuLu->rect());
+    layoutDetail();
     connect(m_detail->m_LBmenu, &QListWidget::currentRowChanged, this, [this] { m_lBmenuClick(); });
     m_detail->show();
     m_Ltiltle->setText(title);
@@ -254,6 +269,13 @@ void TfrmLawsFaGui::showArticleView(const QString& title)
     m_btnMost->setEnabled(true);
     m_btnQuestion->setEnabled(false);
     m_btnBack->show();
+}
+
+void TfrmLawsFaGui::layoutDetail()
+{
+    m_detail->setGeometry(m_pMuLu->rect());
+    // The small layout leaves the note some 360 pixels beside the 388-pixel list.
+    m_detail->m_pNote->setFont(style::songFont(small() ? 12 : 14));
 }
 
 void TfrmLawsFaGui::m_btnSelectClick()
@@ -305,7 +327,9 @@ void TfrmLawsFaGui::fillArticleList()
 
 void TfrmLawsFaGui::showNote(bool withCounters)
 {
-    m_detail->m_pNote->setText(withCounters ? counterNote(DM1->m_queryDetail) : readAnywayNote());
+    const QString note = withCounters ? counterNote(DM1->m_queryDetail) : readAnywayNote();
+    m_detail->m_pNote->setText(note);
+    m_detail->m_pNote->setToolTip(note); // for a note too long for its strip
     m_btnQuestion->setEnabled(withCounters);
 }
 
@@ -387,6 +411,8 @@ void TfrmLawsFaGui::m_btnQuestionClick()
             hideKeepingModal();
             practice->epLabel2->setText(title);
             modal::exec(*practice);
+            // The note below shows the counters the practice has just raised.
+            articles.requery();
         } else {
             ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, QStringLiteral("NO"),
                              0);

@@ -63,6 +63,7 @@ private:
     bool small() const;
     void showCatalogueView();
     void showArticleView(const QString& title);
+    void layoutDetail();
     void fillArticleList();
     void showNote(bool withCounters);
     void reportError(const QString& message);

@@ -38,10 +38,12 @@ TfrmLawDetail::TfrmLawDetail(QWidget* parent) : QWidget(parent)
     Re = new RichTextViewer(textSide_);
     Re->setObjectName(QStringLiteral("Re"));
     Re->setFont(style::songFont(16));
-    Re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; }"));
+    Re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; padding: 6px 8px; }"));
     m_pNote = new QLabel(textSide_);
     m_pNote->setObjectName(QStringLiteral("m_pNote"));
     m_pNote->setFixedHeight(kNoteHeight);
+    // A long note is cut, never allowed to push the splitter.
+    m_pNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_pNote->setFont(style::songFont(14));
     m_pNote->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #e3ecf7; border: 1px solid #9ab4d3;"
                                           " border-top: none; padding-left: 8px; }")

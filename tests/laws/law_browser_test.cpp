@@ -309,6 +309,9 @@ TEST(LawBrowser, PracticeOnAnArticleAndBackToGrownCounters)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(t.list().currentRow(), 0);
     EXPECT_TRUE(w.m_btnQuestion->isEnabled());
+    // The article's note has its new counters at once.
+    EXPECT_EQ(t.note(), "相关题数：2题  已做题数：1题  已做道次：1次  做错道次：0次");
+    EXPECT_EQ(w.detail()->Re->toPlainText(), "为了保护民事主体的合法权益……");
 
     w.m_btnBack->click();
     EXPECT_EQ(t.grid().currentRow(), kGeneralRow);
@@ -323,9 +326,6 @@ TEST(LawBrowser, PracticeOnAnArticleAndBackToGrownCounters)
     EXPECT_EQ(t.cell(kGeneralRow, 3), "        1");
     EXPECT_EQ(t.cell(kGeneralRow, 4), "        0");
     EXPECT_EQ(t.cell(kGroupRow, 3), "        1");
-    // The entry shows its article's new counters when opened again.
-    t.open(kGeneralRow);
-    EXPECT_EQ(t.note(), "相关题数：2题  已做题数：1题  已做道次：1次  做错道次：0次");
 }
 
 TEST(LawBrowser, PracticeOnATitleWithBracketsTakesDiscardedQuestionsToo)
