@@ -4,9 +4,10 @@
 #include "commands.h"
 #include "main_window.h"
 
+#include "exam/exam_window.h"
+#include "exam/export_action.h"
 #include "exam/mock_exam.h"
 #include "laws/law_browser.h"
-#include "maintenance/question_windows.h"
 #include "maintenance/upgrade_window.h"
 #include "plan/daily_log_window.h"
 #include "plan/score_chart_window.h"
@@ -17,11 +18,11 @@ namespace qiming {
 
 void registerWindows(TFrmStart& w)
 {
-    installQuestionWindowOpeners();
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
     w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
     w.setWindowFactory(CommandKind::LawBrowser, [](QWidget* parent) { return new TfrmLawsFaGui(parent); });
     w.setWindowFactory(CommandKind::Upgrade, [](QWidget* parent) { return new Tfrmstxz(parent); });
+    TFrmExam::setPaperExporter(ExportPaper);
     w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
     w.setWindowFactory(CommandKind::Archive, newArchiveWindow);
     w.setWindowFactory(CommandKind::ExamSettings, newExamSettingsWindow);
