@@ -8,6 +8,7 @@
 #include "exam/export_action.h"
 #include "exam/mock_exam.h"
 #include "laws/law_browser.h"
+#include "maintenance/question_windows.h"
 #include "maintenance/upgrade_window.h"
 #include "plan/daily_log_window.h"
 #include "plan/score_chart_window.h"
@@ -18,6 +19,7 @@ namespace qiming {
 
 void registerWindows(TFrmStart& w)
 {
+    installQuestionWindowOpeners();
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
     w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
     w.setWindowFactory(CommandKind::LawBrowser, [](QWidget* parent) { return new TfrmLawsFaGui(parent); });
