@@ -101,6 +101,7 @@ void TFrmLxxt::buildComponents()
     epLabel2->setStyleSheet(QStringLiteral("color: %1;").arg(style::accentDark().name()));
     epLabel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(epLabel2, 1);
+    line->addSpacing(16); // a long banner is cut short rather than running into the question line
     Label11 = label(QStringLiteral("第"), questionLine_, QStringLiteral("Label11"));
     Label12 = label(QStringLiteral("1"), questionLine_, QStringLiteral("Label12"));
     Label13 = label(QStringLiteral("题"), questionLine_, QStringLiteral("Label13"));
