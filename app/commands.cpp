@@ -84,10 +84,7 @@ QuitVerdict quitVerdict(int planMark, int planAmount, int planTime, int answersT
 
 QuitVerdict checkPlanAtQuit(TDM1& dm)
 {
-    Dataset& plan = dm.Cn1Table_plan;
-    if (!plan.isOpen())
-        plan.open();
-    plan.first();
+    Dataset& plan = dm.planRow();
     const int mark = int(plan.integer(QStringLiteral("PlanMark")));
     const int amount = int(plan.integer(QStringLiteral("PlanAmount")));
     const int minutesPlanned = int(plan.integer(QStringLiteral("PlanTime")));

@@ -135,10 +135,7 @@ void TFrmStart::FormShow()
 void TFrmStart::showDaysToExam()
 {
     try {
-        Dataset& plan = dm_.Cn1Table_plan;
-        if (!plan.isOpen())
-            plan.open();
-        plan.first();
+        Dataset& plan = dm_.planRow();
         const QDate exam = QDate::fromString(plan.text(QStringLiteral("ExamDate")).left(10), Qt::ISODate);
         ShockwaveFlash1->setDaysToExam(exam.isValid() ? int(dm_.today().daysTo(exam)) : -1);
     } catch (const std::exception&) {

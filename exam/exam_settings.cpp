@@ -4,22 +4,9 @@
 
 namespace qiming {
 
-namespace {
-Dataset& openPlan(TDM1& dm)
-{
-    Dataset& plan = dm.Cn1Table_plan;
-    if (!plan.isOpen())
-        plan.open();
-    else
-        plan.requery();
-    plan.first();
-    return plan;
-}
-} // namespace
-
 ExamSettingsText readExamSettings(TDM1& dm)
 {
-    Dataset& plan = openPlan(dm);
+    Dataset& plan = dm.planRow();
     return {plan.text(QStringLiteral("LeastMark")), QString::number(plan.integer(QStringLiteral("ExamTime")) / 60)};
 }
 
@@ -39,7 +26,7 @@ bool saveExamSettings(TDM1& dm, const QString& leastMark, const QString& minutes
     if (!whole)
         return false;
     try {
-        Dataset& plan = openPlan(dm);
+        Dataset& plan = dm.planRow();
         if (plan.isEmpty())
             return false;
         plan.edit();

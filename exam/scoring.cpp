@@ -47,27 +47,14 @@ QString ExamClock::text() const
     return formatClockTime(elapsedSeconds());
 }
 
-namespace {
-Dataset& planRow(TDM1& dm)
-{
-    Dataset& plan = dm.Cn1Table_plan;
-    if (!plan.isOpen())
-        plan.open();
-    else
-        plan.requery();
-    plan.first();
-    return plan;
-}
-} // namespace
-
 int readLeastMark(TDM1& dm)
 {
-    return int(planRow(dm).integer(QStringLiteral("LeastMark")));
+    return int(dm.planRow().integer(QStringLiteral("LeastMark")));
 }
 
 qint64 readExamTime(TDM1& dm)
 {
-    return planRow(dm).integer(QStringLiteral("ExamTime"));
+    return dm.planRow().integer(QStringLiteral("ExamTime"));
 }
 
 int unansweredCount(Database& db, const QString& table)

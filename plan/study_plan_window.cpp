@@ -188,10 +188,7 @@ void TFrmplan::placeNumberBoxes()
 void TFrmplan::FormShow()
 {
     try {
-        Dataset& plan = DM1->Cn1Table_plan;
-        if (!plan.isOpen())
-            plan.open();
-        plan.first();
+        Dataset& plan = DM1->planRow();
         suiNumberEdit1->setValue(int(plan.integer(QStringLiteral("PlanAmount"))));
         suiNumberEdit2->setValue(int(plan.integer(QStringLiteral("PlanTime"))));
         showExamDate(plan.text(QStringLiteral("ExamDate")));

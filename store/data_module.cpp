@@ -90,6 +90,16 @@ void TDM1::ensureOpen(Dataset& set)
         set.open();
 }
 
+Dataset& TDM1::planRow()
+{
+    if (Cn1Table_plan.isOpen())
+        Cn1Table_plan.requery();
+    else
+        Cn1Table_plan.open();
+    Cn1Table_plan.first();
+    return Cn1Table_plan;
+}
+
 void TDM1::openTypeTable(int subject)
 {
     Cn1Table_tx.close();

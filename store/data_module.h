@@ -67,6 +67,9 @@ public:
     Dataset Cn1Query3;
     Dataset Cn2Query1;
 
+    // The plan and exam settings: tab_plan read afresh, on its first row.
+    Dataset& planRow();
+
     // Points Cn1Table_tx at tab_tx<subject> (1..5) and opens it.
     void openTypeTable(int subject);
 

@@ -15,11 +15,8 @@ TestBank::TestBank(const QString& fillSql) : today_(2026, 3, 7)
         db.open(bankPath(), Database::OpenMode::Create);
         createSchema(db);
         lockBank(db, defaultBankPassword());
-        if (!fillSql.isEmpty()) {
-            Transaction tx(db); // one disk sync for the whole fixture
-            db.execScript(fillSql);
-            tx.commit();
-        }
+        if (!fillSql.isEmpty())
+            db.execScript(fillSql); // a fixture may bring its own BEGIN/COMMIT
     }
     dm_ = std::make_unique<TDM1>(dir_.path(), defaultBankPassword());
     dm_->today = [this] { return today_; };
