@@ -12,6 +12,7 @@
 #include "practice/notes_popup.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
 #include "ui/modal.h"
@@ -189,7 +190,7 @@ void TFrmExam::FormShow()
     }
 
     epEfTrBtn6->setText(kAnswerCaption);
-    Panel2->resize(0, Panel1->height());
+    Panel2->shutNow();
     SetupQuestionButtons(paper().isOpen() ? paper().recordCount() : 0, mode_);
 
     clock_.reset();
@@ -247,7 +248,7 @@ void TFrmExam::fcBG_thChange(int index)
 {
     if (epEfTrBtn6->text() == kBackCaption) {
         epEfTrBtn6->setText(kAnswerCaption);
-        Panel2->resize(0, Panel1->height());
+        Panel2->shutNow();
     }
     ImageButton* pressed = fcBG_th->button(index);
     Label5->setText(pressed->text());

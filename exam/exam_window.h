@@ -24,6 +24,7 @@ class QStackedWidget;
 namespace qiming {
 
 class ActionButton;
+class AnswerRevealPanel;
 struct AnswerControls;
 class Dataset;
 class ImageButtonGroup;
@@ -110,7 +111,7 @@ public:
     QSplitter* Splitter1;
     RichTextViewer* Re1;
     RichTextViewer* Re2;
-    QWidget* Panel2;   // answer reveal
+    AnswerRevealPanel* Panel2; // answer reveal
     QLabel* Lb_answtip;
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -170,8 +171,6 @@ private:
     int shownPage_ = kDesignedExamPage;
     bool previousWasEnabled_ = false, nextWasEnabled_ = false; // before a pause
     QWidget* questionLine_ = nullptr;
-    QLabel* yourAnswerCaption_ = nullptr;
-    QLabel* correctAnswerCaption_ = nullptr;
     QLabel* usedCaption_ = nullptr;
 };
 

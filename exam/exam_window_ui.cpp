@@ -6,6 +6,7 @@
 #include "practice/answer_model.h"
 #include "store/dataset.h"
 #include "store/process_values.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
 #include "ui/option_button.h"
@@ -63,20 +64,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
     return l;
 }
 
-QPlainTextEdit* answerMemo(QWidget* parent, const QString& name, const QColor& color)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setReadOnly(true);
-    memo->setFocusPolicy(Qt::NoFocus);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setFont(style::sansFont(20, true));
-    memo->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid #9ab4d3; background: white; color: %1; padding: 4px 8px; }")
-            .arg(color.name()));
-    return memo;
-}
-
 const char* const kPageCaptions[kExamPages] = {"单选", "多选", "填空", "判断", "主观", "配伍"};
 
 constexpr int kQuestionColumns = 5;
@@ -126,20 +113,10 @@ void TFrmExam::buildComponents()
     }
 
     // Answer reveal: opens over the question area.
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setAttribute(Qt::WA_StyledBackground);
-    Panel2->setStyleSheet(QStringLiteral("#Panel2 { background: white; border: 2px inset #9ab4d3; }"));
-    Lb_answtip = label(QString(), Panel2, QStringLiteral("Lb_answtip"));
-    Lb_answtip->setFont(style::sansFont(22, true));
-    Lb_answtip->setAlignment(Qt::AlignCenter);
-    yourAnswerCaption_ = label(QStringLiteral("你的答案："), Panel2);
-    correctAnswerCaption_ = label(QStringLiteral("正确答案："), Panel2);
-    for (QLabel* l : {yourAnswerCaption_, correctAnswerCaption_})
-        l->setFont(style::songFont(18, true));
-    Memo1 = answerMemo(Panel2, QStringLiteral("Memo1"), style::enabledText());
-    Memo2 = answerMemo(Panel2, QStringLiteral("Memo2"), style::rightAnswer());
-    Panel2->resize(0, 0);
+    Panel2 = new AnswerRevealPanel(this);
+    Lb_answtip = Panel2->Lb_answtip;
+    Memo1 = Panel2->Memo1;
+    Memo2 = Panel2->Memo2;
 
     // Answer pages.
     Notebook1 = new QStackedWidget(this);
@@ -288,15 +265,7 @@ void TFrmExam::applyLayout(bool small)
 
     Panel1->setGeometry(l.questionArea);
     Splitter1->setGeometry(0, 0, l.questionArea.width(), l.questionArea.height());
-    Panel2->setGeometry(l.questionArea.x(), l.questionArea.y(), Panel2->width() > 0 ? l.questionArea.width() : 0,
-                        l.questionArea.height());
-    // The panel's contents are laid out for its full width; opening it reveals them.
-    const int w = l.questionArea.width(), h = l.questionArea.height();
-    Lb_answtip->setGeometry(20, h / 2 - 130, w - 40, 50);
-    yourAnswerCaption_->setGeometry(w / 2 - 180, h / 2 - 50, 120, 40);
-    Memo1->setGeometry(w / 2 - 50, h / 2 - 54, 220, 46);
-    correctAnswerCaption_->setGeometry(w / 2 - 180, h / 2 + 20, 120, 40);
-    Memo2->setGeometry(w / 2 - 50, h / 2 + 16, 220, 46);
+    Panel2->placeOver(l.questionArea);
 
     Notebook1->setGeometry(l.answerPanel);
     epEfTrBtn1->setGeometry(QRect(l.previous, QSize(78, 32)));

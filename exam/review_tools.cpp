@@ -9,6 +9,7 @@
 #include "practice/answer_model.h"
 #include "practice/explanation_popup.h"
 #include "store/data_module.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/modal.h"
 #include "ui/style.h"
@@ -23,8 +24,6 @@
 namespace qiming {
 
 namespace {
-constexpr int kPanelStep = 20;
-constexpr int kStepPause = 8; // milliseconds between the panel's steps
 } // namespace
 
 void TFrmExam::applyReviewTools()
@@ -42,39 +41,19 @@ void TFrmExam::epEfTrBtn6Click()
 {
     if (epEfTrBtn6->text() == QStringLiteral("答案")) {
         const Verdict v = answerVerdict(shownPage_, controlsOf(shownPage_), paper().text(QStringLiteral("A2")));
-        Lb_answtip->setText(v.line);
-        Lb_answtip->setStyleSheet(QStringLiteral("color: %1;").arg(
-            (v.given == v.correct ? style::rightAnswer() : style::wrongAnswer()).name()));
-        Memo1->clear();
-        Memo2->clear();
-        Memo1->setPlainText(v.given);
-        Memo2->setPlainText(v.correct);
+        Panel2->showVerdict(v.line, v.given, v.correct);
     }
     ToggleAnswerPanel();
 }
 
 void TFrmExam::ToggleAnswerPanel()
 {
-    const int height = Panel1->height();
-    Panel2->raise();
-    int width = Panel2->width();
     if (epEfTrBtn6->text() == QStringLiteral("答案")) {
         epEfTrBtn6->setText(QStringLiteral("返回"));
-        // Each step 20 pixels longer than the one before.
-        for (int step = kPanelStep; width < Panel1->width(); step += kPanelStep) {
-            width = std::min(Panel1->width(), width + step);
-            Panel2->resize(width, height);
-            Panel2->repaint();
-            QThread::msleep(kStepPause);
-        }
+        Panel2->slideOpen();
     } else {
         epEfTrBtn6->setText(QStringLiteral("答案"));
-        for (int step = kPanelStep; width >= 1; step += kPanelStep) {
-            width = width <= step ? 0 : width - step;
-            Panel2->resize(width, height);
-            Panel2->repaint();
-            QThread::msleep(kStepPause);
-        }
+        Panel2->slideShut();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "store/data_module.h"
 #include "store/dataset.h"
 #include "store/process_values.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/clock_label.h"
 #include "ui/gauge.h"
@@ -167,7 +168,7 @@ void TFrmLxxt::FormShow()
         reopenExplanation(firstId_);
         FlatSplitter1->setSizes({Panel1->height(), 0});
         Re2->hide();
-        Panel2->resize(0, Panel2->height());
+        Panel2->shutNow();
         if (variant_.bannerFromChapter)
             epLabel2->setText(processValues().CurrentChapterCaption);
         CurrentRecord = 0;
@@ -270,7 +271,7 @@ void TFrmLxxt::fcBG_thChange(int index)
     Label24->clear();
     if (epEfTrBtn6->text() == kBackCaption) {
         epEfTrBtn6->setText(kAnswerCaption);
-        Panel2->resize(0, Panel2->height());
+        Panel2->shutNow();
     }
     const int record = fcBG_th->button(index)->tag();
     Dataset& q = questions();
@@ -442,19 +443,10 @@ void TFrmLxxt::SaveCurrentAnswer(int record, int page, int first, int last, int 
 
 void TFrmLxxt::ToggleAnswerPanel()
 {
-    const int full = Panel1->width();
-    const bool opening = Panel2->width() == 0;
-    Panel2->raise();
-    Panel2->resize(Panel2->width(), Panel1->height());
-    int step = 20;
-    int width = Panel2->width();
-    while (opening ? width < full : width > 0) {
-        width = opening ? std::min(full, width + step) : std::max(0, width - step);
-        step += 20;
-        Panel2->resize(width, Panel1->height());
-        Panel2->repaint();
-        QThread::msleep(8);
-    }
+    if (Panel2->isOpen())
+        Panel2->slideShut();
+    else
+        Panel2->slideOpen();
 }
 
 void TFrmLxxt::epEfTrBtn1Click()
@@ -514,11 +506,7 @@ void TFrmLxxt::epEfTrBtn6Click()
 {
     if (epEfTrBtn6->text() == kAnswerCaption) {
         const Verdict v = answerVerdict(shownPage_, controlsOf(shownPage_), questions().text(QStringLiteral("a2")));
-        Lb_answtip->setText(v.line);
-        Lb_answtip->setStyleSheet(QStringLiteral("color: %1;").arg(
-            (v.given == v.correct ? style::rightAnswer() : style::wrongAnswer()).name()));
-        Memo1->setPlainText(v.given);
-        Memo2->setPlainText(v.correct);
+        Panel2->showVerdict(v.line, v.given, v.correct);
         ToggleAnswerPanel();
         epEfTrBtn6->setText(kBackCaption);
     } else {

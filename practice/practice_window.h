@@ -28,6 +28,7 @@ class QStackedWidget;
 namespace qiming {
 
 class ActionButton;
+class AnswerRevealPanel;
 class ClockLabel;
 class Dataset;
 class Gauge;
@@ -129,7 +130,7 @@ public:
     QSplitter* FlatSplitter1;
     RichTextViewer* Re1;
     RichTextViewer* Re2;
-    QWidget* Panel2;
+    AnswerRevealPanel* Panel2;
     QLabel* Lb_answtip;
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -187,8 +188,6 @@ private:
     QWidget* groupLine1_ = nullptr;
     QWidget* groupLine2_ = nullptr;
     QWidget* questionLine_ = nullptr;
-    QLabel* yourAnswerCaption_ = nullptr;
-    QLabel* correctAnswerCaption_ = nullptr;
 };
 
 } // namespace qiming

@@ -4,6 +4,7 @@
 
 #include "store/process_values.h"
 #include "store/dataset.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/clock_label.h"
 #include "ui/gauge.h"
@@ -37,20 +38,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
 QString stacked(const QString& text)
 {
     return text.left(1) + QLatin1Char('\n') + text.mid(1, 1);
-}
-
-QPlainTextEdit* answerMemo(QWidget* parent, const QString& name, const QColor& color)
-{
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(name);
-    memo->setReadOnly(true);
-    memo->setFocusPolicy(Qt::NoFocus);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setFont(style::sansFont(20, true));
-    memo->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid #9ab4d3; background: white; color: %1; padding: 4px 8px; }")
-            .arg(color.name()));
-    return memo;
 }
 
 } // namespace
@@ -138,20 +125,10 @@ void TFrmLxxt::buildComponents()
     }
 
     // Answer panel: opens over the stem area.
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setAttribute(Qt::WA_StyledBackground);
-    Panel2->setStyleSheet(QStringLiteral("#Panel2 { background: #f4f8fd; border: 1px solid #9ab4d3; }"));
-    Lb_answtip = label(QString(), Panel2, QStringLiteral("Lb_answtip"));
-    Lb_answtip->setFont(style::sansFont(22, true));
-    Lb_answtip->setAlignment(Qt::AlignCenter);
-    yourAnswerCaption_ = label(QStringLiteral("你的答案："), Panel2);
-    correctAnswerCaption_ = label(QStringLiteral("正确答案："), Panel2);
-    for (QLabel* l : {yourAnswerCaption_, correctAnswerCaption_})
-        l->setFont(style::songFont(18, true));
-    Memo1 = answerMemo(Panel2, QStringLiteral("Memo1"), style::enabledText());
-    Memo2 = answerMemo(Panel2, QStringLiteral("Memo2"), style::rightAnswer());
-    Panel2->resize(0, 0);
+    Panel2 = new AnswerRevealPanel(this);
+    Lb_answtip = Panel2->Lb_answtip;
+    Memo1 = Panel2->Memo1;
+    Memo2 = Panel2->Memo2;
 
     epIndiGauge1 = new Gauge(this);
     epIndiGauge1->setObjectName(QStringLiteral("epIndiGauge1"));
@@ -303,14 +280,7 @@ void TFrmLxxt::applyLayout()
     FlatSplitter1->setGeometry(0, 0, l.stem.width(), l.stem.height());
     epIndiGauge1->setGeometry(l.gauge);
     epIndiGauge1->raise();
-    Panel2->setGeometry(l.stem.x(), l.stem.y(), Panel2->width() > 0 ? l.stem.width() : 0, l.stem.height());
-    // The panel's contents are laid out for its full width; opening it reveals them.
-    const int w = l.stem.width();
-    Lb_answtip->setGeometry(20, l.stem.height() / 2 - 130, w - 40, 50);
-    yourAnswerCaption_->setGeometry(w / 2 - 180, l.stem.height() / 2 - 50, 120, 40);
-    Memo1->setGeometry(w / 2 - 50, l.stem.height() / 2 - 54, 220, 46);
-    correctAnswerCaption_->setGeometry(w / 2 - 180, l.stem.height() / 2 + 20, 120, 40);
-    Memo2->setGeometry(w / 2 - 50, l.stem.height() / 2 + 16, 220, 46);
+    Panel2->placeOver(l.stem);
 
     Notebook1->setGeometry(l.answerArea);
     const int navWidth = l.answerArea.left() - l.previousQuestion.x() - 6;

@@ -3,6 +3,7 @@
 #include "laws/answer_points.h"
 #include "practice/explanation_popup.h"
 #include "store/schema.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
 #include "ui/rich_text_viewer.h"

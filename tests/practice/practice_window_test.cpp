@@ -2,6 +2,7 @@
 
 #include "practice/practice_sets.h"
 #include "practice/practice_window.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/clock_label.h"
 #include "ui/gauge.h"

@@ -1,0 +1,103 @@
+#include "answer_reveal_panel.h"
+
+#include "style.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QThread>
+
+namespace qiming {
+
+namespace {
+
+constexpr int kStep = 20;     // each step of the slide 20 pixels longer than the one before
+constexpr int kStepPause = 8; // milliseconds between steps
+
+QPlainTextEdit* answerMemo(QWidget* parent, const QString& name, const QColor& color)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setFont(style::sansFont(20, true));
+    memo->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid #9ab4d3; background: white; color: %1; padding: 4px 8px; }")
+            .arg(color.name()));
+    return memo;
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(style::songFont(18, true));
+    return l;
+}
+
+} // namespace
+
+AnswerRevealPanel::AnswerRevealPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panel2"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#Panel2 { background: #f4f8fd; border: 1px solid #9ab4d3; }"));
+    Lb_answtip = new QLabel(this);
+    Lb_answtip->setObjectName(QStringLiteral("Lb_answtip"));
+    Lb_answtip->setFont(style::sansFont(22, true));
+    Lb_answtip->setAlignment(Qt::AlignCenter);
+    yourAnswerCaption_ = caption(QStringLiteral("你的答案："), this);
+    correctAnswerCaption_ = caption(QStringLiteral("正确答案："), this);
+    Memo1 = answerMemo(this, QStringLiteral("Memo1"), style::enabledText());
+    Memo2 = answerMemo(this, QStringLiteral("Memo2"), style::rightAnswer());
+    resize(0, 0);
+}
+
+void AnswerRevealPanel::showVerdict(const QString& line, const QString& given, const QString& correct)
+{
+    Lb_answtip->setText(line);
+    Lb_answtip->setStyleSheet(
+        QStringLiteral("color: %1;").arg((given == correct ? style::rightAnswer() : style::wrongAnswer()).name()));
+    Memo1->setPlainText(given);
+    Memo2->setPlainText(correct);
+}
+
+void AnswerRevealPanel::placeOver(const QRect& questionArea)
+{
+    area_ = questionArea;
+    setGeometry(area_.x(), area_.y(), isOpen() ? area_.width() : 0, area_.height());
+    const int w = area_.width(), h = area_.height();
+    Lb_answtip->setGeometry(20, h / 2 - 130, w - 40, 50);
+    yourAnswerCaption_->setGeometry(w / 2 - 180, h / 2 - 50, 120, 40);
+    Memo1->setGeometry(w / 2 - 50, h / 2 - 54, 220, 46);
+    correctAnswerCaption_->setGeometry(w / 2 - 180, h / 2 + 20, 120, 40);
+    Memo2->setGeometry(w / 2 - 50, h / 2 + 16, 220, 46);
+}
+
+void AnswerRevealPanel::slideOpen()
+{
+    animateTo(area_.width());
+}
+
+void AnswerRevealPanel::slideShut()
+{
+    animateTo(0);
+}
+
+void AnswerRevealPanel::shutNow()
+{
+    resize(0, area_.height());
+}
+
+void AnswerRevealPanel::animateTo(int target)
+{
+    raise();
+    int w = width();
+    for (int step = kStep; w != target; step += kStep) {
+        w = w < target ? std::min(target, w + step) : std::max(target, w - step);
+        resize(w, area_.height());
+        repaint();
+        QThread::msleep(kStepPause);
+    }
+}
+
+} // namespace qiming

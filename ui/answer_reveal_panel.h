@@ -1,0 +1,41 @@
+#pragma once
+// The answer reveal of the practice and exam windows: a panel that slides open over the
+// question area and shows the verdict, the given answer and the correct one (in green).
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace qiming {
+
+class AnswerRevealPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnswerRevealPanel(QWidget* parent = nullptr);
+
+    QLabel* Lb_answtip;   // verdict line
+    QPlainTextEdit* Memo1; // the given answer
+    QPlainTextEdit* Memo2; // the correct answer
+
+    void showVerdict(const QString& line, const QString& given, const QString& correct);
+
+    // Places the panel over a question area: full width when open, none when shut. Its
+    // contents are laid out for the full width, so opening reveals them.
+    void placeOver(const QRect& questionArea);
+    // Widens to the area's width, or narrows to nothing, in steps of 20, 40, 60 … pixels,
+    // painting each step.
+    void slideOpen();
+    void slideShut();
+    void shutNow();
+    bool isOpen() const { return width() > 0; }
+
+private:
+    void animateTo(int target);
+
+    QRect area_;
+    QLabel* yourAnswerCaption_;
+    QLabel* correctAnswerCaption_;
+};
+
+} // namespace qiming
