@@ -28,11 +28,14 @@ void installQuestionWindowOpeners()
             modal::exec(editor);
             saved = editor.saved();
         }
-        practice.restartCountdown();
         if (saved) {
-            // The practice window shows the stem as it is stored now.
-            practice.ShowStem(DM1->Cn1Query_tm.text(QStringLiteral("a1")));
+            // Show the question again as it is stored now: stem, type page, options; this
+            // also restarts its countdown.
+            practice.ShowQuestion(0, practice.CurrentRecord, practice.GroupFirst(),
+                                  practice.GroupFirst() + practice.GroupCount() - 1);
             practice.Label24->setText(QStringLiteral("本题被您修改过"));
+        } else {
+            practice.restartCountdown();
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "richtext/rtf.h"
 #include "store/data_module.h"
 #include "ui/action_button.h"
+#include "ui/option_button.h"
 #include "ui/numeric_display.h"
 #include "ui/rich_text_editor.h"
 #include "ui/rich_text_viewer.h"
@@ -435,6 +436,7 @@ TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
         auto& editor = dynamic_cast<TfrmTedit&>(d);
         editor.show();
         type(editor.RxDBRichEdit1, "新题干");
+        editor.SE_Num->setValue(3);
         editor.SpeedButton4Click();
         return 0;
     };
@@ -442,6 +444,9 @@ TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
     EXPECT_TRUE(practice.countdownTimer().isActive());
     EXPECT_EQ(practice.Re1->toPlainText(), "新题干");
     EXPECT_EQ(practice.Label24->text(), "本题被您修改过");
+    // The answer page follows the saved option count at once.
+    EXPECT_TRUE(practice.singleOptions[2]->isVisibleTo(&practice));
+    EXPECT_FALSE(practice.singleOptions[3]->isVisibleTo(&practice));
     EXPECT_EQ(count("select ecount from tab_answ where a1='030101000001'"), 1);
     practice.close();
 }
