@@ -91,8 +91,7 @@ QuitVerdict checkPlanAtQuit(TDM1& dm)
 
     int done = 0, minutes = 0;
     Dataset& log = dm.Cn1Table_rz;
-    if (!log.isOpen())
-        log.open();
+    log.open();
     if (log.locate(QStringLiteral("A1"), dm.todayText())) {
         done = int(log.integer(QStringLiteral("A2")));
         minutes = int(ParseTimeString(log.text(QStringLiteral("D1"))) / 60);

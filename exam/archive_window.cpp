@@ -117,8 +117,7 @@ void TFrmCheck::FormShow()
     try {
         Lbtip->setText(archiveTip(readLeastMark(*DM1)));
         Dataset& papers = DM1->Cn1Table_cj;
-        if (!papers.isOpen())
-            papers.open();
+        papers.open();
         papers.sortBy(QStringLiteral("A3_1"), false);
         papers.first();
         DM1->openTypeTable(examSubject());

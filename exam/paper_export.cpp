@@ -48,12 +48,6 @@ private:
     QTextCursor cursor_;
 };
 
-QVariant firstValue(Database& db, const QString& sql, const QVariant& param)
-{
-    const auto rows = db.rows(sql, {param});
-    return rows.isEmpty() ? QVariant() : rows.first().value(0);
-}
-
 } // namespace
 
 QString ChineseOrdinal(int n)
@@ -96,11 +90,11 @@ void buildPaperDocument(TDM1& dm, int subject, const QString& table, const QStri
             out.typeParagraph();
         }
         if (id.size() != 12) {
-            out.paste(firstValue(db, QStringLiteral("select a15 from tab_title where a1=?"), id.left(16)));
+            out.paste(db.scalar(QStringLiteral("select a15 from tab_title where a1=?"), {id.left(16)}));
             out.typeParagraph();
         }
         out.typeText(QString::number(r + 1) + QStringLiteral("、"));
-        out.paste(firstValue(db, QStringLiteral("select a15 from tab_exer where a1=?"), id));
+        out.paste(db.scalar(QStringLiteral("select a15 from tab_exer where a1=?"), {id}));
         out.typeParagraph();
     }
 
@@ -142,9 +136,9 @@ void buildPaperDocument(TDM1& dm, int subject, const QString& table, const QStri
                 const QString sn = article.isEmpty() ? QString() : article[0].value(0).toString();
                 // The law is looked up by the id's first four characters; catalogues whose laws
                 // carry other id lengths name it through the article's own entry.
-                QVariant law = firstValue(db, QStringLiteral("select n from tab_fgmc where id=?"), v.left(4));
+                QVariant law = db.scalar(QStringLiteral("select n from tab_fgmc where id=?"), {v.left(4)});
                 if (!law.isValid() && !article.isEmpty())
-                    law = firstValue(db, QStringLiteral("select n from tab_fgmc where id=?"), article[0].value(2));
+                    law = db.scalar(QStringLiteral("select n from tab_fgmc where id=?"), {article[0].value(2)});
                 out.typeText(law.isValid() ? law.toString() + QLatin1Char(' ') + sn + QStringLiteral("；")
                                            : sn + QStringLiteral("；"));
                 out.typeParagraph();

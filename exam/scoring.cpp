@@ -87,8 +87,7 @@ GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QStrin
     result.belowPass = double(readLeastMark(dm)) > result.score;
 
     Dataset& archive = dm.Cn1Table_cj;
-    if (!archive.isOpen())
-        archive.open();
+    archive.open();
     if (archive.locate(QStringLiteral("A1"), table)) {
         archive.edit();
         archive.setValue(QStringLiteral("A6"), result.score);

@@ -105,8 +105,7 @@ void TFrmRz::FormCreate()
 {
     try {
         Dataset& log = DM1->Cn1Table_rz;
-        if (!log.isOpen())
-            log.open();
+        log.open();
         log.sortBy(QStringLiteral("A1"), false);
         log.first();
         if (!narrowScreen()) {

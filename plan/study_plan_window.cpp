@@ -296,8 +296,7 @@ void TFrmplan::SpeedButton1Click()
     Dataset& plan = DM1->Cn1Table_plan;
     try {
         const qint64 days = computeDays();
-        if (!plan.isOpen())
-            plan.open();
+        plan.open();
         if (plan.isEmpty()) {
             plan.append();
         } else {

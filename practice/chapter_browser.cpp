@@ -110,8 +110,7 @@ void TFrmkmmc::FormShow()
     WaitCursor wait;
     Dataset& chapters = DM1->Cn1Table_kmmc;
     try {
-        if (!chapters.isOpen())
-            chapters.open();
+        chapters.open();
         chapters.first();
         chapters.clearFilter();
         const int c1 = chapters.fieldIndex(QStringLiteral("C1"));

@@ -127,8 +127,7 @@ bool TFrmLxxt::OpenPracticeSet(const QVariantList& params)
     }
 
     Dataset& types = DM1->Cn1Table_tx;
-    if (!types.isOpen())
-        types.open();
+    types.open();
     types.sortBy(QStringLiteral("A1"), true);
     types.first();
 

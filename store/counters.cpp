@@ -75,7 +75,7 @@ QString scoreText(qint64 answers, qint64 wrong)
 
 void TDM1::LogDailyProgress(int firstToday, int wrong, int previousWrong)
 {
-    ensureOpen(Cn1Table_rz);
+    Cn1Table_rz.open();
     if (Cn1Table_rz.locate(QStringLiteral("A1"), todayText())) {
         Cn1Table_rz.edit();
         bump(Cn1Table_rz, "A2", 1);
@@ -108,7 +108,7 @@ void TDM1::LogDailyProgress(int firstToday, int wrong, int previousWrong)
 
 void TDM1::BumpChapterCounters(const QString& code, int firstAnswer, int wrong)
 {
-    ensureOpen(Cn1Table_kmmc);
+    Cn1Table_kmmc.open();
     auto bumpRow = [&](const QString& c) {
         if (!Cn1Table_kmmc.locate(QStringLiteral("C1"), c))
             return;
@@ -157,12 +157,10 @@ void TDM1::BumpRuleCounters(const QStringList& articles, const QStringList& laws
 
 void TDM1::AddStudyTime(const QString& elapsed)
 {
-    ensureOpen(Cn1Table_rz);
+    Cn1Table_rz.open();
     if (Cn1Table_rz.locate(QStringLiteral("A1"), todayText())) {
-        const QString score = Cn1Table_rz.integer(QStringLiteral("A2")) <= 0
-                                  ? QStringLiteral("0")
-                                  : scoreText(Cn1Table_rz.integer(QStringLiteral("A2")),
-                                              Cn1Table_rz.integer(QStringLiteral("A3")));
+        const QString score =
+            scoreText(Cn1Table_rz.integer(QStringLiteral("A2")), Cn1Table_rz.integer(QStringLiteral("A3")));
         const qint64 total = ParseTimeString(Cn1Table_rz.text(QStringLiteral("D1"))) + ParseTimeString(elapsed);
         Cn1Table_rz.edit();
         Cn1Table_rz.setValue(QStringLiteral("A4"), score);
@@ -179,7 +177,7 @@ void TDM1::AddStudyTime(const QString& elapsed)
 
 int TDM1::TotalPaperScore()
 {
-    ensureOpen(Cn1Table_tx);
+    Cn1Table_tx.open();
     int total = 0;
     for (int r = 1; r <= Cn1Table_tx.recordCount(); ++r) {
         Cn1Table_tx.moveTo(r);
@@ -191,10 +189,10 @@ int TDM1::TotalPaperScore()
 void TDM1::DeletePaperTable(const QString& name)
 {
     try {
-        if (!ADOCn1.tableNames().contains(name, Qt::CaseInsensitive))
+        if (!ADOCn1.hasTable(name))
             return;
         ADOCn1.exec(QStringLiteral("DROP TABLE ") + Database::quoteIdentifier(name));
-        ensureOpen(Cn1Table_cj);
+        Cn1Table_cj.open();
         if (Cn1Table_cj.locate(QStringLiteral("A1"), name))
             Cn1Table_cj.remove();
     } catch (...) {

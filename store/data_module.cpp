@@ -84,12 +84,6 @@ void TDM1::DataModuleCreate()
     }
 }
 
-void TDM1::ensureOpen(Dataset& set)
-{
-    if (!set.isOpen())
-        set.open();
-}
-
 Dataset& TDM1::planRow()
 {
     if (Cn1Table_plan.isOpen())

@@ -86,7 +86,6 @@ public:
     QString databasePath() const;
 
 private:
-    static void ensureOpen(Dataset& set);
     QString password_;
 };
 

@@ -29,7 +29,7 @@ public:
     void setSql(const QString& sql, const QVariantList& params = {}, const QString& baseTable = QString());
     QString sql() const { return sql_; }
 
-    void open();
+    void open(); // does nothing when already open
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
     void requery(); // reload, keeping the current row when it still exists
