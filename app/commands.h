@@ -55,10 +55,5 @@ QuitVerdict checkPlanAtQuit(TDM1& dm);
 // "800" when the screen is 800 wide or 600 high, otherwise "1024".
 QString screenModeFor(const QSize& screen);
 
-// Answer time in tenths of a second for a time in minutes (one decimal), truncated.
-int answerTimeTenths(double minutes);
-
-// Reads tab_tx<subject> into the two lists; with no rows both stay as they were.
-void loadAnswerTimes(TDM1& dm, int subject, QVector<int>& times, QVector<int>& types);
 
 } // namespace qiming

@@ -1,7 +1,7 @@
 // 启明学堂: start-up.
 
 #include "main_window.h"
-#include "prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "windows.h"
 
 #include "platform/activate_window.h"

@@ -1,8 +1,9 @@
 #include "main_window.h"
 
 #include "commands.h"
-#include "prompt_dialog.h"
-#include "settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
+#include "store/answer_times.h"
 
 #include "platform/desktop.h"
 #include "platform/sound.h"
@@ -125,7 +126,7 @@ void TFrmStart::FormShow()
     try {
         loadAnswerTimes(dm_, pv.ExamSubject, pv.AnswerTimes, pv.AnswerTimeTypes);
     } catch (const std::exception& e) {
-        ShowPromptDialog(QStringLiteral("错误"), QString::fromUtf8(e.what()), 1, QStringLiteral("NO"), 2);
+        showError(QString::fromUtf8(e.what()));
     }
     ShockwaveFlash1->load(pv.AppPath + QStringLiteral("pic/menu.json"));
     showDaysToExam();
@@ -202,7 +203,7 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& command, const QString&)
             openWindow(c.kind, c.pattern != OpenPattern::Plain, c.pattern == OpenPattern::BusyThenNormal);
         }
     } catch (const std::exception& e) {
-        ShowPromptDialog(QStringLiteral("错误"), QString::fromUtf8(e.what()), 1, QStringLiteral("NO"), 2);
+        showError(QString::fromUtf8(e.what()));
     }
     if (c.kind != CommandKind::Quit)
         showDaysToExam(); // the plan may have changed

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the full-screen menu, the command dispatch and the background tune.
 
-#include "music.h"
+#include "dialogs/music.h"
 
 #include <QWidget>
 

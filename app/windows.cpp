@@ -1,6 +1,6 @@
 #include "windows.h"
 
-#include "about_box.h"
+#include "dialogs/about_box.h"
 #include "commands.h"
 #include "main_window.h"
 

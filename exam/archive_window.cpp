@@ -3,8 +3,8 @@
 #include "archive.h"
 #include "exam_window.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -126,7 +126,7 @@ void TFrmCheck::FormShow()
         passesPanel->setValue(stats.passes);
         averagePanel->setValue(stats.average);
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
     QHeaderView* header = DBGrid1->horizontalHeader();
     header->resizeSection(0, small ? 310 : 388);
@@ -167,7 +167,7 @@ void TFrmCheck::SpeedButton4Click()
     try {
         deleteArchivedPaper(*DM1, papers.text(QStringLiteral("A1")));
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
 }
 

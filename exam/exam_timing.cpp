@@ -3,7 +3,7 @@
 
 #include "exam_window.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "ui/modal.h"
 
@@ -55,7 +55,7 @@ void TFrmExam::endOnTime()
             closePaper();
         }
     } catch (const std::exception&) {
-        reportError(QStringLiteral("发生错误！"));
+        showError(QStringLiteral("发生错误！"));
     }
 }
 
@@ -75,7 +75,7 @@ void TFrmExam::epEfTrBtn3Click()
     try {
         unanswered = unansweredCount(DM1->ADOCn1, table_);
     } catch (const DbError&) {
-        reportError(QStringLiteral("发生错误！"));
+        showError(QStringLiteral("发生错误！"));
         clock_.start();
         return;
     }
@@ -95,7 +95,7 @@ void TFrmExam::epEfTrBtn3Click()
         try {
             discardPaper(*DM1, table_, unanswered, elapsed_);
         } catch (const std::exception&) {
-            reportError(QStringLiteral("发生错误！"));
+            showError(QStringLiteral("发生错误！"));
         }
         closePaper();
         break;
@@ -116,7 +116,7 @@ void TFrmExam::GradePaper()
         belowPass_ = result.belowPass;
     } catch (const std::exception&) {
         HideProgress();
-        reportError(QStringLiteral("发生错误！"));
+        showError(QStringLiteral("发生错误！"));
         // The review that follows keeps the paper, so "关闭" only closes the window.
         belowPass_ = false;
     }

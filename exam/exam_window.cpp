@@ -5,8 +5,8 @@
 #include "exam_answers.h"
 #include "pause_cover.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "platform/desktop.h"
 #include "practice/answer_model.h"
 #include "practice/notes_popup.h"
@@ -97,17 +97,12 @@ Dataset& TFrmExam::paper() const
     return DM1->Cn1Query_exam;
 }
 
-void TFrmExam::reportError(const QString& message) const
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
-}
-
 void TFrmExam::FormCreate()
 {
     belowPass_ = false;
     for (int i = 0; i < kExamPictureCount; ++i) {
         if (!pictures_[size_t(i)].load(DM1->AppPath + examPictureFile(ExamPicture(i)))) {
-            reportError(QStringLiteral("无法提取资源文件！"));
+            showError(QStringLiteral("无法提取资源文件！"));
             terminateProgram();
         }
     }
@@ -129,13 +124,13 @@ void TFrmExam::PreparePaper(const QString& table, const QString& title, ExamMode
     if (!subjectPaper(subject))
         return;
     if (!openCandidates(*DM1, subject)) {
-        reportError(QStringLiteral("没有发现题目！"));
+        showError(QStringLiteral("没有发现题目！"));
         terminateProgram();
     }
     try {
         drawPaper(*DM1, subject, table, clockRandomSource());
     } catch (const std::exception&) {
-        reportError(QStringLiteral("提取数据时发生错误！"));
+        showError(QStringLiteral("提取数据时发生错误！"));
         terminateProgram();
     }
 }
@@ -145,7 +140,7 @@ int TFrmExam::OpenPaper()
     const bool fresh = mode_ == ExamMode::New;
     ShowProgress(fresh ? QStringLiteral("正在出卷...") : QStringLiteral("正在提取试卷..."));
     if (!loadPaper(*DM1, table_, fresh)) {
-        reportError(QStringLiteral("无法打开试卷！"));
+        showError(QStringLiteral("无法打开试卷！"));
         terminateProgram();
     }
     return 1;
@@ -298,11 +293,11 @@ void TFrmExam::ShowStem(const QString& id)
         text.setSql(QStringLiteral("select * from tab_exer where A1=:A1"), {id});
         text.open();
     } catch (const DbError&) {
-        reportError(QStringLiteral("无法打开试题！"));
+        showError(QStringLiteral("无法打开试题！"));
         return;
     }
     if (text.isEmpty()) {
-        reportError(QStringLiteral("找不到该试题！"));
+        showError(QStringLiteral("找不到该试题！"));
         return;
     }
     try {
@@ -324,7 +319,7 @@ void TFrmExam::ShowStem(const QString& id)
             Re1->showValue(text.value(QStringLiteral("A15")));
         }
     } catch (const DbError&) {
-        reportError(QStringLiteral("无法打开试题！"));
+        showError(QStringLiteral("无法打开试题！"));
     }
 }
 
@@ -377,7 +372,7 @@ void TFrmExam::SaveAnswer(int question, int page, bool leaveImage)
     try {
         result = savePaperAnswer(*DM1, paper(), question, answerText(page, controlsOf(page)));
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     if (!leaveImage && question <= buttonCount_)
@@ -449,7 +444,7 @@ void TFrmExam::epEfTrBtn5Click()
     try {
         popup.BindNote(paper(), QStringLiteral("A14"));
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     modal::exec(popup);

@@ -150,7 +150,6 @@ private:
     void placeTimeDisplay();
     void applyReviewTools();
     void closePaper(); // closes the window for good
-    void reportError(const QString& message) const;
     void endOnTime();
     void showAgain();
     int currentQuestion() const;

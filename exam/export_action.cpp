@@ -3,7 +3,7 @@
 #include "exam_window.h"
 #include "paper_export.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "platform/desktop.h"
 #include "store/data_module.h"
 #include "store/process_values.h"

@@ -4,7 +4,7 @@
 #include "exam_settings_window.h"
 #include "exam_window.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
@@ -25,7 +25,7 @@ void runMockExam(int subject, QWidget* parent)
     try {
         registerPaper(*DM1, paper);
     } catch (const DbError&) {
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("建立数据表时发生错误！"), 1, QStringLiteral("NO"), 2);
+        showError(QStringLiteral("建立数据表时发生错误！"));
         terminateProgram();
     }
     TFrmExam exam(parent);

@@ -4,7 +4,7 @@
 #include "exam_window.h"
 #include "exam_answers.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "laws/answer_points.h"
 #include "practice/answer_model.h"
 #include "practice/explanation_popup.h"
@@ -75,7 +75,7 @@ void TFrmExam::epEfTrBtn9Click()
     try {
         linked = points.LoadQuestionPoints(paper().text(QStringLiteral("A1")));
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
     if (linked)
         modal::exec(points);
@@ -89,7 +89,7 @@ void TFrmExam::epEfTrBtn12Click()
     try {
         discardQuestion(*DM1, paper(), discard);
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     Label1->setText(discard ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));

@@ -2,7 +2,7 @@
 
 #include "question_points.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "store/dataset.h"
@@ -106,7 +106,7 @@ void TfrmAnswFagui::FormShow()
             ADOQuery1.first();
         }
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
     shown_ = true;
 }
@@ -120,7 +120,7 @@ void TfrmAnswFagui::ListBox1Click()
         const QString entry = articleEntryId(ADOQuery3, ListBox1->currentItem()->text());
         epLabel1->setText(catalogueName(ADOQuery2, entry));
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
 }
 

@@ -3,7 +3,7 @@
 #include "law_catalogue.h"
 #include "law_detail.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "practice/rule_practice_window.h"
 #include "store/data_module.h"
 #include "store/dataset.h"
@@ -126,7 +126,7 @@ TfrmLawsFaGui::TfrmLawsFaGui(QWidget* parent)
     try {
         LoadCatalogue();
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
     showCatalogueView();
     if (m_grid->rowCount() > 0)
@@ -144,11 +144,6 @@ bool TfrmLawsFaGui::small() const
 int TfrmLawsFaGui::keyFilter() const
 {
     return m_btnMost->tag();
-}
-
-void TfrmLawsFaGui::reportError(const QString& message)
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
 }
 
 void TfrmLawsFaGui::showEvent(QShowEvent* event)
@@ -296,7 +291,7 @@ void TfrmLawsFaGui::m_btnSelectClick()
     try {
         openEntryArticles(articles, id);
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     if (articles.isEmpty()) {
@@ -414,11 +409,10 @@ void TfrmLawsFaGui::m_btnQuestionClick()
             // The note below shows the counters the practice has just raised.
             articles.requery();
         } else {
-            ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("恭喜你，习题已做完！"), 1, QStringLiteral("NO"),
-                             0);
+            showNotice(QStringLiteral("恭喜你，习题已做完！"), PromptIcon::Information);
         }
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
     m_lBmenuClick();
     if (!isVisible())
@@ -435,7 +429,7 @@ void TfrmLawsFaGui::m_btnBackClick()
     try {
         LoadCatalogue();
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
     FormShow();
     if (row >= 0 && row < m_grid->rowCount())

@@ -66,7 +66,6 @@ private:
     void layoutDetail();
     void fillArticleList();
     void showNote(bool withCounters);
-    void reportError(const QString& message);
 
     TfrmLawDetail* m_detail = nullptr;
     QStringList entryIds_;

@@ -2,7 +2,7 @@
 
 #include "list_style.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -151,7 +151,7 @@ void TFrmSelectFG::FormShow()
 
 void TFrmSelectFG::reportReadError()
 {
-    ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("无法读取考点目录！"), 1, QStringLiteral("NO"), 2);
+    showError(QStringLiteral("无法读取考点目录！"));
 }
 
 void TFrmSelectFG::LoadCatalogueLists()

@@ -1,6 +1,6 @@
 #include "question_editor_window.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -61,7 +61,7 @@ void writeFields(Dataset& q, const QHash<QString, QVariant>& values)
 
 void reportSaveError()
 {
-    ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("保存试题出现错误！"), 1, QStringLiteral("NO"), 2);
+    showError(QStringLiteral("保存试题出现错误！"));
 }
 
 } // namespace
@@ -197,7 +197,7 @@ void TfrmTedit::FormShow()
     try {
         loadQuestion();
     } catch (const DbError&) {
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, QStringLiteral("NO"), 2);
+        showError(QStringLiteral("无法打开试题！"));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
 }
@@ -325,7 +325,7 @@ void TfrmTedit::save()
         if (showsCase_)
             DM1->Cn1Query2.requery();
     } catch (const DbError&) {
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("无法打开试题！"), 1, QStringLiteral("NO"), 2);
+        showError(QStringLiteral("无法打开试题！"));
     }
     close();
 }

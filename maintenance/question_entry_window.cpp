@@ -1,6 +1,6 @@
 #include "question_entry_window.h"
 
-#include "app/settings_window.h"
+#include "dialogs/settings_window.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"

@@ -2,7 +2,7 @@
 
 #include "upgrade.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "ui/modal.h"
 #include "ui/style.h"
@@ -84,8 +84,7 @@ void Tfrmstxz::epFocusButton1Click()
         return;
     const QString path = Edit1->text().trimmed();
     if (path.isEmpty()) {
-        ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("请点击文件夹按钮选择升级文件！"), 1,
-                         QStringLiteral("NO"), 1);
+        showNotice(QStringLiteral("请点击文件夹按钮选择升级文件！"));
         return;
     }
     UpgradeResult result;

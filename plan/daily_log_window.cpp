@@ -2,8 +2,8 @@
 
 #include "log_totals.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -118,7 +118,7 @@ void TFrmRz::FormCreate()
         epLabel3->setText(QString::number(totals.wrong));
         epLabel4->setText(totals.score);
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
 }
 
@@ -179,11 +179,6 @@ void TFrmRz::SpeedButton3Click()
 void TFrmRz::FormCloseQuery()
 {
     DM1->Cn1Table_rz.close();
-}
-
-void TFrmRz::reportError(const QString& message)
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
 }
 
 void TFrmRz::paintEvent(QPaintEvent* event)

@@ -40,7 +40,6 @@ protected:
     void closeQuery() override { FormCloseQuery(); }
 
 private:
-    void reportError(const QString& message);
 };
 
 } // namespace qiming

@@ -3,8 +3,8 @@
 #include "chart_data.h"
 #include "chart_page.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -212,7 +212,7 @@ void Tfrmchart::FormShow()
     try {
         loadSeries();
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     }
     quiet_ = true;
     Notebook1->setCurrentIndex(0);
@@ -359,7 +359,7 @@ void Tfrmchart::RadioGroup1Click(int item)
         try {
             Label2->setText(QString::number(readChartQuestionTotal(*DM1)));
         } catch (const DbError& e) {
-            reportError(e.message());
+            showError(e.message());
         }
     } else if (item == 1) {
         Notebook1->setCurrentIndex(0);
@@ -398,7 +398,7 @@ void Tfrmchart::CheckBox3Click()
 void Tfrmchart::epFocusButton1Click()
 {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("没有发现打印机！"), 1, QStringLiteral("NO"), 1);
+        showNotice(QStringLiteral("没有发现打印机！"));
         return;
     }
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
@@ -415,7 +415,7 @@ void Tfrmchart::epFocusButton1Click()
         printed = painter.end();
     }
     if (!printed)
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("打印时发生错误！"), 1, QStringLiteral("NO"), 2);
+        showError(QStringLiteral("打印时发生错误！"));
 }
 
 void Tfrmchart::epFocusButton3Click()
@@ -425,7 +425,7 @@ void Tfrmchart::epFocusButton3Click()
     if (file.isEmpty())
         return;
     if (!currentChart()->picture().save(file, "BMP"))
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("无法保存文件！"), 1, QStringLiteral("NO"), 2);
+        showError(QStringLiteral("无法保存文件！"));
 }
 
 void Tfrmchart::epEfTrBtn1Click()
@@ -443,11 +443,6 @@ void Tfrmchart::epFocusButton2Click()
 void Tfrmchart::FormCloseQuery()
 {
     DM1->ADOQ_kmmc.close();
-}
-
-void Tfrmchart::reportError(const QString& message)
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
 }
 
 void Tfrmchart::paintEvent(QPaintEvent* event)

@@ -77,7 +77,6 @@ protected:
 private:
     void applyLayout(bool large);
     void loadSeries();
-    void reportError(const QString& message);
 
     QBarCategoryAxis* frequencyAxisX_;
     QValueAxis* frequencyAxisY_;

@@ -2,7 +2,7 @@
 
 #include "countdown.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "ui/action_button.h"
 #include "ui/style.h"
@@ -197,9 +197,9 @@ void TFrmplan::FormShow()
         Label1->setText(daysText(days));
         applyCountdown(days);
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
     } catch (const std::invalid_argument& e) {
-        reportError(QString::fromStdString(e.what()));
+        showError(QString::fromStdString(e.what()));
     }
 }
 
@@ -318,9 +318,9 @@ void TFrmplan::SpeedButton1Click()
     } catch (const DbError& e) {
         if (plan.state() == Dataset::State::Edit || plan.state() == Dataset::State::Insert)
             plan.cancel();
-        reportError(e.message());
+        showError(e.message());
     } catch (const std::invalid_argument& e) {
-        reportError(QString::fromStdString(e.what()));
+        showError(QString::fromStdString(e.what()));
     }
 }
 
@@ -332,11 +332,6 @@ void TFrmplan::SpeedButton2Click()
 void TFrmplan::FormCloseQuery()
 {
     DM1->Cn1Table_plan.close();
-}
-
-void TFrmplan::reportError(const QString& message)
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
 }
 
 void TFrmplan::paintEvent(QPaintEvent* event)

@@ -57,7 +57,6 @@ private:
     qint64 computeDays() const;
     void applyCountdown(qint64 days);
     void placeNumberBoxes();
-    void reportError(const QString& message);
 
     QButtonGroup* kinds_;
     QString badDate_; // the stored text while the box stands for a date that is none

@@ -2,8 +2,8 @@
 
 #include "practice_window.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -129,7 +129,7 @@ void TFrmkmmc::FormShow()
         if (!remembered_.isEmpty())
             chapters.locate(QStringLiteral("C1"), remembered_);
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
 }
 
@@ -183,15 +183,14 @@ void TFrmkmmc::practise(PracticeSet set)
             hideKeepingModal();
             modal::exec(*practice);
         } else if (set == PracticeSet::Wrong) {
-            ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("本章节下没有错题！"), 1, QStringLiteral("NO"), 1);
+            showNotice(QStringLiteral("本章节下没有错题！"));
         } else if (set == PracticeSet::Review) {
-            ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("本章节习题还未曾做过！"), 1,
-                             QStringLiteral("NO"), 1);
+            showNotice(QStringLiteral("本章节习题还未曾做过！"));
         } else {
-            ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("恭喜，习题已做完！"), 1, QStringLiteral("NO"), 0);
+            showNotice(QStringLiteral("恭喜，习题已做完！"), PromptIcon::Information);
         }
     } catch (const DbError& e) {
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
     }
     if (!isVisible())
         show(); // runs FormShow: new totals, cursor back on the chapter

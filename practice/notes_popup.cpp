@@ -1,6 +1,6 @@
 #include "notes_popup.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/dataset.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -48,7 +48,7 @@ void TFrmBj::closeQuery()
         set_->post();
     } catch (const DbError& e) {
         set_->cancel();
-        ShowPromptDialog(QStringLiteral("错误"), e.message(), 1, QStringLiteral("NO"), 2);
+        showError(e.message());
         return;
     }
     processValues().NoteHasText = !note.trimmed().isEmpty();

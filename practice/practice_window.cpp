@@ -4,8 +4,8 @@
 #include "notes_popup.h"
 #include "practice_sets.h"
 
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "laws/answer_points.h"
 #include "platform/desktop.h"
 #include "store/data_module.h"
@@ -97,17 +97,12 @@ Dataset& TFrmLxxt::questions() const
     return DM1->Cn1Query_tm;
 }
 
-void TFrmLxxt::reportError(const QString& message) const
-{
-    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), 2);
-}
-
 void TFrmLxxt::loadButtonPictures()
 {
     for (ButtonPicture p : kAllButtonPictures) {
         QPixmap& picture = pictures_[size_t(p)];
         if (!picture.load(DM1->AppPath + pictureFile(p))) {
-            reportError(QStringLiteral("无法提取资源文件！"));
+            showError(QStringLiteral("无法提取资源文件！"));
             terminateProgram();
         }
     }
@@ -122,7 +117,7 @@ bool TFrmLxxt::OpenPracticeSet(const QVariantList& params)
 
     if (!typeUp_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxup.bmp")) ||
         !typeDown_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxdw.bmp"))) {
-        reportError(QStringLiteral("无法提取资源文件！"));
+        showError(QStringLiteral("无法提取资源文件！"));
         terminateProgram();
     }
 
@@ -359,7 +354,7 @@ void TFrmLxxt::ShowStem(const QString& id)
             Re1->showValue(nr.value(QStringLiteral("A15")));
         }
     } catch (const DbError&) {
-        reportError(QStringLiteral("无法打开试题！"));
+        showError(QStringLiteral("无法打开试题！"));
     }
 }
 
@@ -420,14 +415,14 @@ void TFrmLxxt::SaveCurrentAnswer(int record, int page, int first, int last, int 
     try {
         result = recordAnswer(*DM1, q, record, answerText(page, controlsOf(page)));
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     const bool inGroup = first <= record && record <= last;
     ImageButton* leaving = inGroup ? fcBG_th->button(record - first) : nullptr;
     if (result.emptyAnswer) {
         if (mode == kSaveDone)
-            ShowPromptDialog(QStringLiteral("提示"), variant_.noAnswerPrompt, 1, QStringLiteral("NO"), 1);
+            showNotice(variant_.noAnswerPrompt);
         else if (mode == kSaveLeaving && leaving)
             leaving->setUpPicture(picture(upPicture(QuestionMark::Unanswered)));
         return;
@@ -531,7 +526,7 @@ void TFrmLxxt::epEfTrBtn5Click()
     try {
         popup.BindNote(questions(), QStringLiteral("A14"));
     } catch (const DbError& e) {
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     modal::exec(popup);
@@ -546,7 +541,7 @@ void TFrmLxxt::epEfTrBtn9Click()
         try {
             linked = points.LoadQuestionPoints(questions().text(QStringLiteral("A1")));
         } catch (const DbError& e) {
-            reportError(e.message());
+            showError(e.message());
         }
         if (linked)
             modal::exec(points);
@@ -582,7 +577,7 @@ void TFrmLxxt::epEfTrBtn10Click()
         q.post();
     } catch (const DbError& e) {
         q.cancel();
-        reportError(e.message());
+        showError(e.message());
         return;
     }
     Label21->setText(discard ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));
@@ -610,7 +605,7 @@ void TFrmLxxt::CountdownTimerTimer()
         return;
     }
     countdown_.stop();
-    ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("到时间了"), 1, QStringLiteral("NO"), 1);
+    showNotice(QStringLiteral("到时间了"));
     Dataset& q = questions();
     try {
         q.edit();
@@ -618,7 +613,7 @@ void TFrmLxxt::CountdownTimerTimer()
         q.post();
     } catch (const DbError& e) {
         q.cancel();
-        reportError(e.message());
+        showError(e.message());
     }
 }
 
@@ -666,7 +661,7 @@ void TFrmLxxt::closeQuery()
     try {
         DM1->AddStudyTime(elapsed);
     } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
+        showError(QString::fromUtf8(e.what()));
     }
     for (Dataset* set : {&DM1->Cn1Query1, &DM1->Cn1Query2, &DM1->Cn1Query_tm, &DM1->Cn1Table_cj,
                          &DM1->Cn1Table_tx})

@@ -170,7 +170,6 @@ private:
     bool explanationPresent() const;
     Dataset& questions() const;
     void loadButtonPictures();
-    void reportError(const QString& message) const;
 
     PracticeVariant variant_;
     QuestionGroup group_;

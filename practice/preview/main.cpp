@@ -5,6 +5,7 @@
 #include "practice/chapter_browser.h"
 
 #include "app/commands.h"
+#include "store/answer_times.h"
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 #include "store/process_values.h"

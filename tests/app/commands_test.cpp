@@ -1,6 +1,7 @@
 #include "test_bank.h"
 
 #include "app/commands.h"
+#include "store/answer_times.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "test_bank.h"
 
-#include "app/music.h"
-#include "app/prompt_dialog.h"
-#include "app/settings_window.h"
+#include "dialogs/music.h"
+#include "dialogs/prompt_dialog.h"
+#include "dialogs/settings_window.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
 

@@ -1,9 +1,9 @@
 #include "test_bank.h"
 
-#include "app/about_box.h"
+#include "dialogs/about_box.h"
 #include "app/commands.h"
 #include "app/main_window.h"
-#include "app/settings_window.h"
+#include "dialogs/settings_window.h"
 #include "app/windows.h"
 #include "store/process_values.h"
 #include "ui/modal.h"

@@ -1,6 +1,6 @@
 #include "exam_window_fixture.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
 #include "ui/program_exit.h"

@@ -4,7 +4,7 @@
 
 #include "test_bank.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
 

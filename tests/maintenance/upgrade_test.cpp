@@ -1,6 +1,6 @@
 #include "test_bank.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "maintenance/upgrade.h"
 #include "maintenance/upgrade_window.h"
 #include "store/bank_lock.h"

@@ -1,6 +1,6 @@
 #include "practice_fixture.h"
 
-#include "app/prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 #include "ui/modal.h"
 #include "ui/program_exit.h"
 

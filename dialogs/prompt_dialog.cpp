@@ -1,4 +1,4 @@
-#include "prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 
 #include "ui/modal.h"
 #include "ui/style.h"
@@ -212,6 +212,16 @@ void TFrmProgress::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(2, 2, -3, -3));
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(rect().adjusted(3, 3, -3, -3));
+}
+
+void showError(const QString& message)
+{
+    ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), int(PromptIcon::Error));
+}
+
+void showNotice(const QString& message, PromptIcon icon)
+{
+    ShowPromptDialog(QStringLiteral("提示"), message, 1, QStringLiteral("NO"), int(icon));
 }
 
 int ShowPromptDialog(const QString& title, const QString& text, int buttonSet, const QString& mode, int iconPage)

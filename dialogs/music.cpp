@@ -1,6 +1,6 @@
-#include "music.h"
+#include "dialogs/music.h"
 
-#include "prompt_dialog.h"
+#include "dialogs/prompt_dialog.h"
 
 namespace qiming {
 
@@ -16,13 +16,13 @@ void setMusicOutput(MusicOutput* output)
 void PlayMusic(const QString& file, bool on)
 {
     if (!currentOutput || !currentOutput->hasAudioOutput()) {
-        ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("没发现声卡！"), 1, QStringLiteral("NO"), 1);
+        showNotice(QStringLiteral("没发现声卡！"));
         return;
     }
     currentOutput->stop();
     if (on && !currentOutput->play(file)) {
         currentOutput->stop();
-        ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("无法播放背景音乐！"), 1, QStringLiteral("NO"), 1);
+        showNotice(QStringLiteral("无法播放背景音乐！"));
     }
 }
 

@@ -60,6 +60,13 @@ extern TFrmProgress* FrmProgress;
 int ShowPromptDialog(const QString& title, const QString& text, int buttonSet, const QString& mode,
                      int iconPage);
 
+enum class PromptIcon { Information = 0, Warning = 1, Error = 2 };
+
+// An error: title "错误", the error icon, one button.
+void showError(const QString& message);
+// A notice: title "提示", one button.
+void showNotice(const QString& message, PromptIcon icon = PromptIcon::Warning);
+
 // Shows the progress window with a text, or hides it. Safe when no progress window exists.
 void ShowProgress(const QString& text);
 void HideProgress();

@@ -1,8 +1,8 @@
-#include "settings_window.h"
+#include "dialogs/settings_window.h"
 
-#include "commands.h"
-#include "music.h"
-#include "prompt_dialog.h"
+#include "store/answer_times.h"
+#include "dialogs/music.h"
+#include "dialogs/prompt_dialog.h"
 
 #include "store/data_module.h"
 #include "store/process_values.h"
@@ -242,7 +242,7 @@ void TFrmConfig::FormCloseQuery()
             pv.AnswerTimeTypes[i] = type;
         }
     } catch (const std::exception&) {
-        ShowPromptDialog(QStringLiteral("错误"), QStringLiteral("保存设置失败！"), 1, QStringLiteral("No"), 2);
+        showError(QStringLiteral("保存设置失败！"));
     }
 }
 
