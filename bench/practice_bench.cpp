@@ -3,7 +3,7 @@
 //   one recorded answer with every counter against the same updates in one transaction.
 // The bank is copied to a temporary program folder first, so the build's copy stays untouched.
 
-#include "practice/answer_model.h"
+#include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
 #include "practice/practice_window.h"
 
@@ -53,7 +53,6 @@ struct Fixture {
             qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
         DM1 = dm.get();
         processValues().AppPath = dm->AppPath;
-        processValues().PracticeQuery = practiceSetSql(PracticeSet::New, kChapter);
         window = std::make_unique<TFrmLxxt>();
         // A question of the chapter with three linked articles.
         questionId = dm->ADOCn1
@@ -91,7 +90,7 @@ void BM_OpenPracticeSet(benchmark::State& state)
         state.PauseTiming();
         f.leaveWindowAnswers();
         state.ResumeTiming();
-        f.window->OpenPracticeSet();
+        f.window->OpenPracticeSet(practiceSetSql(PracticeSet::New, kChapter));
         questions = f.dm->Cn1Query_tm.recordCount();
     }
     f.dm->Cn1Query_tm.clearFilter();

@@ -45,7 +45,7 @@ struct Fixture {
             laws << a.left(6);
             groups << a.left(2);
         }
-        dm->LogDailyProgress(2, 1, 2); // today's row exists, as after the first answer
+        dm->LogDailyProgress(true, false, true); // today's row exists, as after the first answer
         dm->Cn1Table_kmmc.open();
     }
 
@@ -53,9 +53,9 @@ struct Fixture {
     {
         dm->ADOCn1.exec("update tab_answ set E1=?, E2='A', E2_1='A', E3=ifnull(E3,0)+1, E4=-3 where rowid=?",
                         {dm->todayText(), rowid});
-        dm->LogDailyProgress(1, 2, 1);
-        dm->BumpChapterCounters(chapter, 1, 2);
-        dm->BumpRuleCounters(articles, laws, groups, 1, 2);
+        dm->LogDailyProgress(false, true, false);
+        dm->BumpChapterCounters(chapter, false, true);
+        dm->BumpRuleCounters(articles, laws, groups, false, true);
     }
 };
 

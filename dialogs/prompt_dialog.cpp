@@ -1,5 +1,6 @@
 #include "dialogs/prompt_dialog.h"
 
+#include "store/database.h"
 #include "ui/modal.h"
 #include "ui/style.h"
 
@@ -222,6 +223,17 @@ void showError(const QString& message)
 void showNotice(const QString& message, PromptIcon icon)
 {
     ShowPromptDialog(QStringLiteral("提示"), message, 1, QStringLiteral("NO"), int(icon));
+}
+
+void runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const DbError& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("发生错误！") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
 }
 
 int ShowPromptDialog(const QString& title, const QString& text, int buttonSet, const QString& mode, int iconPage)

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -66,6 +68,10 @@ enum class PromptIcon { Information = 0, Warning = 1, Error = 2 };
 void showError(const QString& message);
 // A notice: title "提示", one button.
 void showNotice(const QString& message, PromptIcon icon = PromptIcon::Warning);
+
+// Runs a window's event handler so that no error escapes into the event loop: a database or
+// other error is shown with the prompt dialog and the window stays usable.
+void runGuarded(const std::function<void()>& handler);
 
 // Shows the progress window with a text, or hides it. Safe when no progress window exists.
 void ShowProgress(const QString& text);

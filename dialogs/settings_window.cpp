@@ -6,6 +6,7 @@
 
 #include "store/data_module.h"
 #include "store/process_values.h"
+#include "ui/modal.h"
 #include "ui/style.h"
 
 #include <QAbstractButton>
@@ -244,6 +245,13 @@ void TFrmConfig::FormCloseQuery()
     } catch (const std::exception&) {
         showError(QStringLiteral("保存设置失败！"));
     }
+}
+
+void openMusicSettings(QWidget* owner)
+{
+    processValues().ConfigMode = 0;
+    TFrmConfig settings(owner);
+    modal::exec(settings);
 }
 
 } // namespace qiming

@@ -12,6 +12,9 @@ class QScrollArea;
 
 namespace qiming {
 
+// "设置" in the answering windows: the music settings (ConfigMode 0), modal, owned by `owner`.
+void openMusicSettings(QWidget* owner);
+
 class TFrmConfig : public SkinDialog {
     Q_OBJECT
 public:

@@ -22,19 +22,23 @@ void TFrmExam::KZTimeCounter1Timer()
     // While the submit prompt holds the clock the limit cannot be reached.
     if (mode_ != ExamMode::New || !clock_.isRunning())
         return;
-    // A window opened from this one (notes, settings) is still up: the exam ends on the
-    // first tick after it closes, as the limit is "reached or passed".
-    const QWidget* top = QApplication::activeModalWidget();
-    if (top && top != this)
-        return;
     qint64 limit = 0;
     try {
         limit = readExamTime(*DM1);
     } catch (const DbError&) {
         return;
     }
-    if (examTimeIsUp(clock_.elapsedSeconds(), limit))
-        endOnTime();
+    if (!examTimeIsUp(clock_.elapsedSeconds(), limit))
+        return;
+    // A window opened from this one (notes, settings) is still up: close it, which keeps
+    // what it holds, and end the exam on the next tick, once its own event loop has returned.
+    QWidget* top = QApplication::activeModalWidget();
+    if (top && top != this) {
+        if (isAncestorOf(top))
+            top->close();
+        return;
+    }
+    endOnTime();
 }
 
 void TFrmExam::endOnTime()

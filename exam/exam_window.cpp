@@ -2,16 +2,17 @@
 // the keys, pausing, notes, settings and the desktop.
 
 #include "exam_window.h"
-#include "exam_answers.h"
+#include "answering/paper_answers.h"
 #include "pause_cover.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
 #include "platform/desktop.h"
-#include "practice/answer_model.h"
+#include "answering/answer_model.h"
 #include "practice/notes_popup.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
+#include "ui/answer_pad.h"
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
@@ -19,6 +20,7 @@
 #include "ui/option_button.h"
 #include "ui/program_exit.h"
 #include "ui/rich_text_viewer.h"
+#include "ui/stem_view.h"
 #include "ui/wait_cursor.h"
 
 #include <QKeyEvent>
@@ -31,11 +33,6 @@ namespace qiming {
 
 namespace {
 
-constexpr int kSharedStemHeight = 150;
-constexpr int kSplitterHeight = 6;
-
-const QString kAnswerCaption = QStringLiteral("答案");
-const QString kBackCaption = QStringLiteral("返回");
 const QString kPauseCaption = QStringLiteral("暂停考试");
 const QString kResumeCaption = QStringLiteral("继续考试");
 
@@ -43,14 +40,6 @@ TFrmExam::PaperExporter& paperExporter()
 {
     static TFrmExam::PaperExporter exporter;
     return exporter;
-}
-
-QString pageHint(int page)
-{
-    static const char* const hints[kExamPages] = {
-        "选择一个选项作为正确答案",       "选择两个或者多个选项作为正确答案", "填写正确答案，答案间用“,”隔开",
-        "根据判断选择“正确”或者“错误”", "根据自己实际情况选择“会”或者“不会”", "选择若干个选项作为正确答案"};
-    return page >= 0 && page < kExamPages ? QString::fromUtf8(hints[page]) : QString();
 }
 
 } // namespace
@@ -76,8 +65,7 @@ TFrmExam::TFrmExam(QWidget* parent, ExamClock::Now now)
 {
     buildComponents();
     tick_.setInterval(1000);
-    connect(&tick_, &QTimer::timeout, this, &TFrmExam::KZTimeCounter1Timer);
-    setPage(kDesignedExamPage);
+    connect(&tick_, &QTimer::timeout, this, [this] { runGuarded([this] { KZTimeCounter1Timer(); }); });
     applyLayout(processValues().ScreenMode == QLatin1String("800"));
     FormCreate();
 }
@@ -162,8 +150,7 @@ void TFrmExam::FormShow()
         firstShow_ = false;
     }
     epLabel2->setText(title_);
-    Re2->hide();
-    Splitter1->setSizes({Panel1->height(), 0});
+    Panel1->reset();
 
     const bool review = mode_ == ExamMode::Old;
     epEfTrBtn3->setEnabled(!review);
@@ -184,7 +171,7 @@ void TFrmExam::FormShow()
         setWindowTitle(QStringLiteral("正在答卷"));
     }
 
-    epEfTrBtn6->setText(kAnswerCaption);
+    epEfTrBtn6->setText(QStringLiteral("答案"));
     Panel2->shutNow();
     SetupQuestionButtons(paper().isOpen() ? paper().recordCount() : 0, mode_);
 
@@ -231,20 +218,15 @@ int TFrmExam::currentQuestion() const
     return shownButton_ < 0 ? 0 : fcBG_th->button(shownButton_)->tag();
 }
 
-int TFrmExam::pageOf(int question) const
+AnswerPage TFrmExam::pageOf(int question) const
 {
-    if (question <= 0 || question > paper().recordCount())
-        return NoPage;
     const QVariant type = paper().valueAt(question - 1, paper().fieldIndex(QStringLiteral("A13")));
-    return AnswerPageForType(type.toInt(), NoPage);
+    return AnswerPageForType(type.toInt());
 }
 
 void TFrmExam::fcBG_thChange(int index)
 {
-    if (epEfTrBtn6->text() == kBackCaption) {
-        epEfTrBtn6->setText(kAnswerCaption);
-        Panel2->shutNow();
-    }
+    Panel2->shutWith(*epEfTrBtn6);
     ImageButton* pressed = fcBG_th->button(index);
     Label5->setText(pressed->text());
     if (mode_ == ExamMode::New && shownButton_ >= 0) {
@@ -259,9 +241,8 @@ void TFrmExam::fcBG_thChange(int index)
     epEfTrBtn1->setEnabled(question >= 2);
     epEfTrBtn2->setEnabled(question < q.recordCount());
     q.moveTo(question);
-    const int page = pageOf(question);
-    if (page != NoPage)
-        setPage(page);
+    const AnswerPage page = pageOf(question);
+    Notebook1->setPage(page);
     ShowAnswerState(page, mode_);
     ShowStem(q.text(QStringLiteral("A1")));
 
@@ -301,29 +282,13 @@ void TFrmExam::ShowStem(const QString& id)
         return;
     }
     try {
-        if (id.contains(QLatin1Char('-'))) {
-            // A part of a group: the group's stem above, the part's own text below.
-            if (Re2->isHidden()) {
-                Re2->show();
-                Splitter1->setSizes({Panel1->height() - kSharedStemHeight - kSplitterHeight, kSharedStemHeight});
-            }
-            Dataset& group = DM1->Cn1Query2;
-            group.close();
-            group.setSql(QStringLiteral("select * from tab_title where A1=:A1"), {id.left(16)});
-            group.open();
-            Re1->showValue(group.value(QStringLiteral("A15")));
-            Re2->showValue(text.value(QStringLiteral("A15")));
-        } else {
-            Re2->hide();
-            Splitter1->setSizes({Panel1->height(), 0});
-            Re1->showValue(text.value(QStringLiteral("A15")));
-        }
+        Panel1->showQuestion(id, text.value(QStringLiteral("A15")), DM1->Cn1Query2);
     } catch (const DbError&) {
         showError(QStringLiteral("无法打开试题！"));
     }
 }
 
-void TFrmExam::ShowAnswerState(int page, ExamMode mode)
+void TFrmExam::ShowAnswerState(AnswerPage page, ExamMode mode)
 {
     const Dataset& q = paper();
     try {
@@ -341,36 +306,17 @@ void TFrmExam::ShowAnswerState(int page, ExamMode mode)
     if (mode == ExamMode::Old)
         applyReviewTools();
     epEfTrBtn5->setText(noteCaptionFor(q));
-    if (page != SinglePage && page != MultiplePage)
-        return;
-    const AnswerControls controls = fillAnswerControls(q, page);
-    auto& options = page == SinglePage ? fcBG_one : fcBG_many;
-    for (int i = 0; i < kOptionButtons; ++i) {
-        options[size_t(i)]->setVisible(controls.visible[size_t(i)]);
-        options[size_t(i)]->setChecked(controls.down[size_t(i)]);
-    }
+    Notebook1->apply(page, fillAnswerControls(q, page));
 }
 
-AnswerControls TFrmExam::controlsOf(int page) const
-{
-    AnswerControls c;
-    if (page != SinglePage && page != MultiplePage)
-        return c;
-    const auto& options = page == SinglePage ? fcBG_one : fcBG_many;
-    for (int i = 0; i < kOptionButtons; ++i) {
-        c.visible[size_t(i)] = !options[size_t(i)]->isHidden();
-        c.down[size_t(i)] = options[size_t(i)]->isChecked();
-    }
-    return c;
-}
 
-void TFrmExam::SaveAnswer(int question, int page, bool leaveImage)
+void TFrmExam::SaveAnswer(int question, AnswerPage page, bool leaveImage)
 {
     if (question <= 0)
         return;
     PaperAnswerResult result;
     try {
-        result = savePaperAnswer(*DM1, paper(), question, answerText(page, controlsOf(page)));
+        result = savePaperAnswer(*DM1, paper(), question, answerText(page, Notebook1->controlsOf(page)));
     } catch (const DbError& e) {
         showError(e.message());
         return;
@@ -379,37 +325,13 @@ void TFrmExam::SaveAnswer(int question, int page, bool leaveImage)
         fcBG_th->button(question - 1)->setUpPicture(picture(result.emptyAnswer ? ExamPicture::Up : ExamPicture::Over));
 }
 
-void TFrmExam::setPage(int page)
-{
-    shownPage_ = page;
-    Notebook1->setCurrentIndex(page);
-    Notebook1->setToolTip(pageHint(page));
-}
 
 void TFrmExam::keyPressEvent(QKeyEvent* event)
 {
-    if (shownPage_ != SinglePage && shownPage_ != MultiplePage)
-        return SkinDialog::keyPressEvent(event);
-    const int key = event->key();
-    if (key == Qt::Key_Backspace) {
-        epEfTrBtn1Click();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        epEfTrBtn2Click();
-    } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
-        // Letters answer only while answers can be given: not paused, not in review.
-        if (Notebook1->isEnabled()) {
-            const int option = key - Qt::Key_A;
-            if (shownPage_ == SinglePage) {
-                for (int i = 0; i < kOptionButtons; ++i)
-                    fcBG_one[size_t(i)]->setChecked(i == option);
-            } else {
-                fcBG_many[size_t(option)]->toggle();
-            }
-        }
-    } else {
-        return SkinDialog::keyPressEvent(event);
-    }
-    event->accept();
+    if (handleAnswerKey(event->key(), *Notebook1, *epEfTrBtn1, *epEfTrBtn2))
+        event->accept();
+    else
+        SkinDialog::keyPressEvent(event);
 }
 
 void TFrmExam::epEfTrBtn13Click()
@@ -440,22 +362,14 @@ void TFrmExam::epEfTrBtn13Click()
 
 void TFrmExam::epEfTrBtn5Click()
 {
-    TFrmBj popup(this);
-    try {
-        popup.BindNote(paper(), QStringLiteral("A14"));
-    } catch (const DbError& e) {
-        showError(e.message());
-        return;
-    }
-    modal::exec(popup);
-    epEfTrBtn5->setText(processValues().NoteHasText ? QStringLiteral("有内容") : QStringLiteral("笔记"));
+    const QString caption = editNote(this, paper(), QStringLiteral("A14"));
+    if (!caption.isEmpty())
+        epEfTrBtn5->setText(caption);
 }
 
 void TFrmExam::epEfTrBtn8Click()
 {
-    processValues().ConfigMode = 0;
-    TFrmConfig settings(this);
-    modal::exec(settings);
+    openMusicSettings(this);
 }
 
 void TFrmExam::epEfTrBtn11Click()

@@ -7,6 +7,10 @@
 #include "exam/paper_generation.h"
 #include "exam/scoring.h"
 
+#include "answering/answer_model.h"
+#include "ui/answer_pad.h"
+#include "ui/stem_view.h"
+
 #include "ui/skin_dialog.h"
 
 #include <QPixmap>
@@ -25,7 +29,6 @@ namespace qiming {
 
 class ActionButton;
 class AnswerRevealPanel;
-struct AnswerControls;
 class Dataset;
 class ImageButtonGroup;
 class OptionButton;
@@ -42,10 +45,6 @@ enum class ExamPicture { Up, Down, Over, Yes, DownRight, No, DownWrong };
 constexpr int kExamPictureCount = 7;
 QString examPictureFile(ExamPicture picture); // below the program folder, e.g. "pic/qmkbup.bmp"
 
-// Answer pages of Notebook1; a question type without a page of its own shows none of them.
-enum ExamPage { SinglePage = 0, MultiplePage = 1, NoPage = 99 };
-constexpr int kExamPages = 6;           // "单选" "多选" "填空" "判断" "主观" "配伍"
-constexpr int kDesignedExamPage = 5;    // shown until a choice question comes
 
 class TFrmExam : public SkinDialog {
     Q_OBJECT
@@ -72,8 +71,8 @@ public:
     void epEfTrBtn1Click();  // 上一题
     void epEfTrBtn2Click();  // 下一题
     void ShowStem(const QString& id);
-    void ShowAnswerState(int page, ExamMode mode);
-    void SaveAnswer(int question, int page, bool leaveImage);
+    void ShowAnswerState(AnswerPage page, ExamMode mode);
+    void SaveAnswer(int question, AnswerPage page, bool leaveImage);
     void epEfTrBtn13Click(); // 暂停考试 / 继续考试
     void epEfTrBtn5Click();  // 笔记
     void epEfTrBtn8Click();  // 设置
@@ -82,7 +81,6 @@ public:
     void epEfTrBtn3Click();  // 交卷, 关闭
     void GradePaper();
     void epEfTrBtn6Click();  // 答案 / 返回
-    void ToggleAnswerPanel();
     void epEfTrBtn4Click();  // 解析
     void epEfTrBtn9Click();  // 考点
     void epEfTrBtn12Click(); // 本题作废 / 取消作废
@@ -95,7 +93,7 @@ public:
     QString elapsedText() const { return elapsed_; }
     double score() const { return score_; }
     bool belowPass() const { return belowPass_; }
-    int shownPage() const { return shownPage_; }
+    AnswerPage shownPage() const { return Notebook1->page(); }
     bool paused() const { return paused_; }
     ExamClock& clock() { return clock_; }
     QTimer& tick() { return tick_; }
@@ -107,7 +105,7 @@ public:
     QLabel* Label5;    // question number
     QLabel* Label7;    // type caption
     QLabel* Label1;    // status line
-    QWidget* Panel1;   // question area
+    StemView* Panel1;  // question area
     QSplitter* Splitter1;
     RichTextViewer* Re1;
     RichTextViewer* Re2;
@@ -115,7 +113,7 @@ public:
     QLabel* Lb_answtip;
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
-    QStackedWidget* Notebook1;
+    AnswerPad* Notebook1;
     std::array<OptionButton*, 6> fcBG_one{};
     std::array<OptionButton*, 6> fcBG_many{};
     QWidget* GroupBox1; // 提示板
@@ -144,9 +142,7 @@ private:
     void FormCreate();
     void buildComponents();
     void applyLayout(bool small);
-    void setPage(int page);
-    int pageOf(int question) const; // the answer page of the question's type, NoPage for none
-    AnswerControls controlsOf(int page) const;
+    AnswerPage pageOf(int question) const; // the answer page of the question's type
     void placeTimeDisplay();
     void applyReviewTools();
     void closePaper(); // closes the window for good
@@ -167,7 +163,6 @@ private:
     bool grading_ = false;
     int buttonCount_ = 0;
     int shownButton_ = -1; // the pressed question button whose question is on screen
-    int shownPage_ = kDesignedExamPage;
     bool previousWasEnabled_ = false, nextWasEnabled_ = false; // before a pause
     QWidget* questionLine_ = nullptr;
     QLabel* usedCaption_ = nullptr;

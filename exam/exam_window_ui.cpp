@@ -3,13 +3,14 @@
 #include "exam_window.h"
 #include "pause_cover.h"
 
-#include "practice/answer_model.h"
+#include "answering/answer_model.h"
 #include "store/dataset.h"
 #include "store/process_values.h"
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
 #include "ui/option_button.h"
+#include "dialogs/prompt_dialog.h"
 #include "ui/rich_text_viewer.h"
 #include "ui/style.h"
 
@@ -64,8 +65,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
     return l;
 }
 
-const char* const kPageCaptions[kExamPages] = {"单选", "多选", "填空", "判断", "主观", "配伍"};
-
 constexpr int kQuestionColumns = 5;
 constexpr int kButtonSpacing = 2;
 
@@ -96,21 +95,10 @@ void TFrmExam::buildComponents()
     line->addStretch(1);
 
     // Question area: the group's shared stem above, the question's own text below.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Splitter1 = new QSplitter(Qt::Vertical, Panel1);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(true);
-    Re1 = new RichTextViewer(Splitter1);
-    Re1->setObjectName(QStringLiteral("Re1"));
-    Re2 = new RichTextViewer(Splitter1);
-    Re2->setObjectName(QStringLiteral("Re2"));
-    for (RichTextViewer* re : {Re1, Re2}) {
-        re->setFont(style::songFont(16));
-        re->setFocusPolicy(Qt::NoFocus);
-        re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; }"));
-        Splitter1->addWidget(re);
-    }
+    Panel1 = new StemView(QStringLiteral("Splitter1"), this);
+    Splitter1 = Panel1->splitter;
+    Re1 = Panel1->Re1;
+    Re2 = Panel1->Re2;
 
     // Answer reveal: opens over the question area.
     Panel2 = new AnswerRevealPanel(this);
@@ -118,41 +106,9 @@ void TFrmExam::buildComponents()
     Memo1 = Panel2->Memo1;
     Memo2 = Panel2->Memo2;
 
-    // Answer pages.
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    for (int p = 0; p < kExamPages; ++p) {
-        auto* page = new QWidget(Notebook1);
-        const QString caption = QString::fromUtf8(kPageCaptions[p]);
-        page->setObjectName(caption);
-        auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(5);
-        auto* side = label(caption.left(1) + QLatin1Char('\n') + caption.mid(1), page);
-        side->setAlignment(Qt::AlignCenter);
-        side->setFixedWidth(22);
-        side->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 3px; font-weight: bold;")
-                                .arg(style::accent().name()));
-        row->addWidget(side);
-        if (p == SinglePage || p == MultiplePage) {
-            auto& options = p == SinglePage ? fcBG_one : fcBG_many;
-            for (int i = 0; i < kOptionButtons; ++i) {
-                options[size_t(i)] = new OptionButton(optionCaption(i), page);
-                options[size_t(i)]->setObjectName(QStringLiteral("%1%2").arg(p == SinglePage ? "fcBG_one" : "fcBG_many").arg(i + 1));
-                options[size_t(i)]->setFocusPolicy(Qt::NoFocus);
-                row->addWidget(options[size_t(i)]);
-            }
-        }
-        row->addStretch(1);
-        Notebook1->addWidget(page);
-    }
-    for (int i = 0; i < kOptionButtons; ++i) {
-        // One single-choice option at most: pressing one releases the others.
-        connect(fcBG_one[size_t(i)], &QAbstractButton::clicked, this, [this, i] {
-            for (int j = 0; j < kOptionButtons; ++j)
-                fcBG_one[size_t(j)]->setChecked(j == i);
-        });
-    }
+    Notebook1 = new AnswerPad(this);
+    fcBG_one = Notebook1->singleOptions;
+    fcBG_many = Notebook1->multiOptions;
 
     // Side board: settings, desktop, pause, the time display and the question numbers.
     GroupBox1 = new QGroupBox(QStringLiteral("提示板"), this);
@@ -200,7 +156,7 @@ void TFrmExam::buildComponents()
     questionScroll->setWidget(fcBG_th);
 
     suiPanel1 = new PauseCover(this);
-    suiPanel1->epRunPanel1->setLines({QStringLiteral("你知道么？"), QString(), QStringLiteral("青禾学宝软件有以下特点："),
+    suiPanel1->epRunPanel1->setLines({QStringLiteral("你知道么？"), QString(), QStringLiteral("启明学堂有以下特点："),
                                       QString(), QStringLiteral("海量题库，涵盖全面； "), QString(),
                                       QStringLiteral("考点关联，错题重做； "), QString(),
                                       QStringLiteral("智能组卷，电脑评判； "), QString(),
@@ -235,9 +191,10 @@ void TFrmExam::buildComponents()
         {epEfTrBtn8, &TFrmExam::epEfTrBtn8Click},   {epEfTrBtn11, &TFrmExam::epEfTrBtn11Click},
         {epEfTrBtn13, &TFrmExam::epEfTrBtn13Click},
     };
+    // No error may unwind through the event loop: each handler runs guarded.
     for (const auto& [b, handler] : handlers)
-        connect(b, &QAbstractButton::clicked, this, handler);
-    connect(fcBG_th, &ImageButtonGroup::changed, this, &TFrmExam::fcBG_thChange);
+        connect(b, &QAbstractButton::clicked, this, [this, h = handler] { runGuarded([this, h] { (this->*h)(); }); });
+    connect(fcBG_th, &ImageButtonGroup::changed, this, [this](int i) { runGuarded([this, i] { fcBG_thChange(i); }); });
 
     setToolTip(QStringLiteral("键盘上的'A,B,C,D,E,F',分别代表选项A,B,C,D,E,F,\n回车键进行下一题,BackSpace键返回上一题."));
 }
@@ -264,7 +221,6 @@ void TFrmExam::applyLayout(bool small)
         lb->setFont(style::songFont(small ? 13 : 14, lb == Label5));
 
     Panel1->setGeometry(l.questionArea);
-    Splitter1->setGeometry(0, 0, l.questionArea.width(), l.questionArea.height());
     Panel2->placeOver(l.questionArea);
 
     Notebook1->setGeometry(l.answerPanel);

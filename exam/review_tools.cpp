@@ -2,13 +2,14 @@
 // discarding a question from future papers.
 
 #include "exam_window.h"
-#include "exam_answers.h"
+#include "answering/paper_answers.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "laws/answer_points.h"
-#include "practice/answer_model.h"
+#include "answering/answer_model.h"
 #include "practice/explanation_popup.h"
 #include "store/data_module.h"
+#include "ui/answer_pad.h"
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/modal.h"
@@ -23,9 +24,6 @@
 
 namespace qiming {
 
-namespace {
-} // namespace
-
 void TFrmExam::applyReviewTools()
 {
     const ReviewTools tools = reviewToolsFor(paper());
@@ -39,23 +37,11 @@ void TFrmExam::applyReviewTools()
 
 void TFrmExam::epEfTrBtn6Click()
 {
-    if (epEfTrBtn6->text() == QStringLiteral("答案")) {
-        const Verdict v = answerVerdict(shownPage_, controlsOf(shownPage_), paper().text(QStringLiteral("A2")));
-        Panel2->showVerdict(v.line, v.given, v.correct);
-    }
-    ToggleAnswerPanel();
+    const Dataset& q = paper();
+    Panel2->toggleWith(*epEfTrBtn6, answerVerdict(shownPage(), Notebook1->controls(), q.text(QStringLiteral("A2")),
+                                                  modelAnswerOf(q.value(QStringLiteral("jx")))));
 }
 
-void TFrmExam::ToggleAnswerPanel()
-{
-    if (epEfTrBtn6->text() == QStringLiteral("答案")) {
-        epEfTrBtn6->setText(QStringLiteral("返回"));
-        Panel2->slideOpen();
-    } else {
-        epEfTrBtn6->setText(QStringLiteral("答案"));
-        Panel2->slideShut();
-    }
-}
 
 void TFrmExam::epEfTrBtn4Click()
 {
@@ -70,15 +56,7 @@ void TFrmExam::epEfTrBtn4Click()
 
 void TFrmExam::epEfTrBtn9Click()
 {
-    TfrmAnswFagui points(this);
-    bool linked = false;
-    try {
-        linked = points.LoadQuestionPoints(paper().text(QStringLiteral("A1")));
-    } catch (const DbError& e) {
-        showError(e.message());
-    }
-    if (linked)
-        modal::exec(points);
+    showQuestionPoints(this, paper().text(QStringLiteral("A1")));
 }
 
 void TFrmExam::epEfTrBtn12Click()
@@ -87,7 +65,7 @@ void TFrmExam::epEfTrBtn12Click()
         return;
     const bool discard = epEfTrBtn12->text() == QStringLiteral("本题作废");
     try {
-        discardQuestion(*DM1, paper(), discard);
+        discardPaperQuestion(*DM1, paper(), discard);
     } catch (const DbError& e) {
         showError(e.message());
         return;

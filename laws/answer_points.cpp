@@ -7,6 +7,7 @@
 #include "store/process_values.h"
 #include "store/dataset.h"
 #include "ui/action_button.h"
+#include "ui/modal.h"
 #include "ui/rich_text_viewer.h"
 #include "ui/style.h"
 
@@ -161,6 +162,19 @@ void TfrmAnswFagui::paintEvent(QPaintEvent* event)
     p.fillRect(headingStrip_->geometry(), bar);
     p.setPen(style::frameLine());
     p.drawLine(0, bottomStrip_->y(), width(), bottomStrip_->y());
+}
+
+void showQuestionPoints(QWidget* owner, const QString& id)
+{
+    TfrmAnswFagui points(owner);
+    bool linked = false;
+    try {
+        linked = points.LoadQuestionPoints(id);
+    } catch (const DbError& e) {
+        showError(e.message());
+    }
+    if (linked)
+        modal::exec(points);
 }
 
 } // namespace qiming

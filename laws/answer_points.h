@@ -53,4 +53,8 @@ private:
     bool shown_ = false;
 };
 
+// "考点" in the answering windows: the articles linked to question `id`, shown modally when
+// there are any. A database error is shown with the prompt dialog.
+void showQuestionPoints(QWidget* owner, const QString& id);
+
 } // namespace qiming

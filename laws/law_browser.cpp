@@ -391,7 +391,6 @@ void TfrmLawsFaGui::m_btnQuestionClick()
             articleTitle(m_detail->m_LBmenu->currentItem()->text(),
                          articles.valueAt(line, articles.fieldIndex(QStringLiteral("q"))).toLongLong());
         const QString article = articleIdFor(DM1->m_query, title, openEntry_);
-        processValues().PracticeQuery = rulePracticeSql();
 
         std::unique_ptr<TFrmRuleLxxt> practice;
         bool opened = false;
@@ -400,7 +399,7 @@ void TfrmLawsFaGui::m_btnQuestionClick()
             practice = std::make_unique<TFrmRuleLxxt>(this);
             practice->setWindowTitle(QString());
             // An empty id would match every question with an empty article slot.
-            opened = !article.isEmpty() && practice->OpenPracticeSet({article});
+            opened = !article.isEmpty() && practice->OpenPracticeSet(rulePracticeSql(), {article});
         }
         if (opened) {
             hideKeepingModal();

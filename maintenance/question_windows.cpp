@@ -10,6 +10,7 @@
 
 #include <QLabel>
 
+
 namespace qiming {
 
 void installQuestionWindowOpeners()
@@ -21,22 +22,10 @@ void installQuestionWindowOpeners()
         modal::exec(entry);
         return entry.savedCount();
     });
-    TFrmLxxt::setQuestionEditorOpener([](TFrmLxxt& practice) {
-        bool saved = false;
-        {
-            TfrmTedit editor(&practice);
-            modal::exec(editor);
-            saved = editor.saved();
-        }
-        if (saved) {
-            // Show the question again as it is stored now: stem, type page, options; this
-            // also restarts its countdown.
-            practice.ShowQuestion(0, practice.CurrentRecord, practice.GroupFirst(),
-                                  practice.GroupFirst() + practice.GroupCount() - 1);
-            practice.Label24->setText(QStringLiteral("本题被您修改过"));
-        } else {
-            practice.restartCountdown();
-        }
+    TFrmLxxt::setQuestionEditorOpener([](QWidget* parent) {
+        TfrmTedit editor(parent);
+        modal::exec(editor);
+        return editor.saved();
     });
 }
 

@@ -170,14 +170,13 @@ void TFrmkmmc::practise(PracticeSet set)
         modal::messageBox(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择具体章节目录！"));
         return;
     }
-    processValues().PracticeQuery = practiceSetSql(set, remembered_);
     try {
         std::unique_ptr<TFrmLxxt> practice;
         bool opened = false;
         {
             WaitCursor wait;
             practice = std::make_unique<TFrmLxxt>(this);
-            opened = practice->OpenPracticeSet();
+            opened = practice->OpenPracticeSet(practiceSetSql(set, remembered_));
         }
         if (opened) {
             hideKeepingModal();

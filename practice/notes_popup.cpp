@@ -4,6 +4,7 @@
 #include "store/dataset.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
+#include "ui/modal.h"
 #include "ui/style.h"
 
 #include <QPlainTextEdit>
@@ -52,6 +53,19 @@ void TFrmBj::closeQuery()
         return;
     }
     processValues().NoteHasText = !note.trimmed().isEmpty();
+}
+
+QString editNote(QWidget* owner, Dataset& set, const QString& field)
+{
+    TFrmBj popup(owner);
+    try {
+        popup.BindNote(set, field);
+    } catch (const DbError& e) {
+        showError(e.message());
+        return QString();
+    }
+    modal::exec(popup);
+    return processValues().NoteHasText ? QStringLiteral("有内容") : QStringLiteral("笔记");
 }
 
 } // namespace qiming

@@ -30,4 +30,9 @@ private:
     QString loaded_;
 };
 
+// The "笔记" button's action in the answering windows: the popup on `field` of the set's
+// current row, shown modally; returns the button's caption afterwards ("有内容" or "笔记"), or
+// an empty text when the note could not be opened (the error was shown).
+QString editNote(QWidget* owner, Dataset& set, const QString& field);
+
 } // namespace qiming

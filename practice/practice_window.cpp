@@ -4,13 +4,16 @@
 #include "notes_popup.h"
 #include "practice_sets.h"
 
+#include "answering/answer_recording.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
 #include "laws/answer_points.h"
+#include "store/answer_times.h"
 #include "platform/desktop.h"
 #include "store/data_module.h"
 #include "store/dataset.h"
 #include "store/process_values.h"
+#include "ui/answer_pad.h"
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/clock_label.h"
@@ -21,6 +24,7 @@
 #include "ui/program_exit.h"
 #include "ui/pulse_animation.h"
 #include "ui/rich_text_viewer.h"
+#include "ui/stem_view.h"
 #include "ui/style.h"
 #include "ui/wait_cursor.h"
 
@@ -37,12 +41,7 @@ namespace qiming {
 namespace {
 
 constexpr int kSaveLeaving = 0, kSaveDone = 1, kSaveSilent = 2;
-constexpr int kDefaultCountdownInterval = 600;
-constexpr int kSharedStemHeight = 150;
-constexpr int kSplitterHeight = 6;
 
-const QString kAnswerCaption = QStringLiteral("答案");
-const QString kBackCaption = QStringLiteral("返回");
 const QString kUndiscardCaption = QStringLiteral("取消作废");
 
 TFrmLxxt::EditorOpener& editorOpener()
@@ -51,21 +50,14 @@ TFrmLxxt::EditorOpener& editorOpener()
     return opener;
 }
 
-int stackIndexOf(int page)
+// The rows of one question type; the filter's text names it so a change can be told.
+void filterByType(Dataset& q, int type)
 {
-    return page == SingleChoicePage ? 0 : page == MultipleChoicePage ? 1 : 2;
-}
-
-QString pageHint(int page)
-{
-    switch (page) {
-    case SingleChoicePage:
-        return QStringLiteral("选择一个选项作为正确答案");
-    case MultipleChoicePage:
-        return QStringLiteral("选择两个或者多个选项作为正确答案");
-    default:
-        return QStringLiteral("根据自己实际情况选择“会”或者“不会”");
-    }
+    const int typeField = q.fieldIndex(QStringLiteral("a13"));
+    q.setFilter(QStringLiteral("A13=%1").arg(type), [typeField, type](const Dataset& d, int row) {
+        const QVariant v = d.raw(row, typeField);
+        return v.isValid() && v.toInt() == type;
+    });
 }
 
 } // namespace
@@ -74,9 +66,8 @@ TFrmLxxt::TFrmLxxt(QWidget* parent, PracticeVariant variant)
     : SkinDialog(Frame::Borderless, parent), variant_(std::move(variant))
 {
     buildComponents();
-    countdown_.setInterval(kDefaultCountdownInterval);
-    connect(&countdown_, &QTimer::timeout, this, &TFrmLxxt::CountdownTimerTimer);
-    setPage(SubjectivePage);
+    countdown_.setInterval(answerIntervalFor(0, {}, {}));
+    connect(&countdown_, &QTimer::timeout, this, [this] { runGuarded([this] { CountdownTimerTimer(); }); });
     epEfTrBtn11->setEnabled(bool(editorOpener()));
     applyLayout();
     loadButtonPictures();
@@ -100,18 +91,18 @@ Dataset& TFrmLxxt::questions() const
 void TFrmLxxt::loadButtonPictures()
 {
     for (ButtonPicture p : kAllButtonPictures) {
-        QPixmap& picture = pictures_[size_t(p)];
-        if (!picture.load(DM1->AppPath + pictureFile(p))) {
+        if (!pictures_[size_t(p)].load(DM1->AppPath + pictureFile(p))) {
             showError(QStringLiteral("无法提取资源文件！"));
             terminateProgram();
         }
     }
 }
 
-bool TFrmLxxt::OpenPracticeSet(const QVariantList& params)
+bool TFrmLxxt::OpenPracticeSet(const QString& query, const QVariantList& params)
 {
     Dataset& q = questions();
-    if (!loadPracticeSet(DM1->ADOCn1, q, processValues().PracticeQuery, params))
+    query_ = query;
+    if (!loadPracticeSet(DM1->ADOCn1, q, query, params))
         return false;
     firstId_ = q.text(QStringLiteral("a1"));
 
@@ -128,16 +119,12 @@ bool TFrmLxxt::OpenPracticeSet(const QVariantList& params)
 
     fcBG_tx->clear();
     fcBG_tx->addButton(QStringLiteral("任意"), 0)->setPictures(typeUp_, typeDown_);
-    const int typeField = q.fieldIndex(QStringLiteral("a13"));
     for (int r = 1; r <= types.recordCount(); ++r) {
         types.moveTo(r);
         const int type = int(types.integer(QStringLiteral("A1")));
         ImageButton* b = fcBG_tx->addButton(types.text(QStringLiteral("B1")), type);
         b->setPictures(typeUp_, typeDown_);
-        q.setFilter(QStringLiteral("A13=%1").arg(type), [typeField, type](const Dataset& d, int row) {
-            const QVariant v = d.raw(row, typeField);
-            return v.isValid() && v.toInt() == type;
-        });
+        filterByType(q, type);
         b->setEnabled(!q.isEmpty());
     }
     return true;
@@ -160,8 +147,7 @@ void TFrmLxxt::FormShow()
         epIndiGauge1->setProgress(0);
         applyLayout();
         reopenExplanation(firstId_);
-        FlatSplitter1->setSizes({Panel1->height(), 0});
-        Re2->hide();
+        Panel1->reset();
         Panel2->shutNow();
         if (variant_.bannerFromChapter)
             epLabel2->setText(processValues().CurrentChapterCaption);
@@ -176,32 +162,23 @@ void TFrmLxxt::FormShow()
     setFocus();
 }
 
+
 void TFrmLxxt::fcBG_txChange(int index)
 {
     Dataset& q = questions();
     if (CurrentRecord > 0) {
-        SaveCurrentAnswer(CurrentRecord, shownPage_, group_.first, group_.last(), kSaveSilent);
+        SaveCurrentAnswer(CurrentRecord, shownPage(), group_.first, group_.last(), kSaveSilent);
         CurrentRecord = 0;
     }
     const ImageButton* pressed = fcBG_tx->button(index);
     const int type = pressed->tag();
-    QString filter;
-    if (type != 0) {
-        filter = QStringLiteral("A13=%1").arg(type);
-        if (variant_.sideLabelFollowsType)
-            subjectiveSide->setText(pressed->text().left(1) + QLatin1Char('\n') + pressed->text().mid(1, 1));
-    } else if (variant_.sideLabelFollowsType) {
-        subjectiveSide->setText(QStringLiteral("主\n观"));
-    }
+    if (variant_.sideLabelFollowsType)
+        Notebook1->setSubjectiveSide(type != 0 ? pressed->text() : QStringLiteral("主观"));
+    const QString filter = type != 0 ? QStringLiteral("A13=%1").arg(type) : QString();
     if (filter != q.filterText()) {
         q.clearFilter();
-        if (!filter.isEmpty()) {
-            const int typeField = q.fieldIndex(QStringLiteral("a13"));
-            q.setFilter(filter, [typeField, type](const Dataset& d, int row) {
-                const QVariant v = d.raw(row, typeField);
-                return v.isValid() && v.toInt() == type;
-            });
-        }
+        if (type != 0)
+            filterByType(q, type);
     }
     if (!q.isEmpty()) {
         lastTypeIndex_ = index;
@@ -220,8 +197,6 @@ void TFrmLxxt::SetupGroup(GroupKind kind, int total)
     switch (kind) {
     case GroupKind::First:
         group_ = firstGroup(total);
-        FlatSpeedButton1->setEnabled(false);
-        FlatSpeedButton2->setEnabled(group_.groups > 1);
         break;
     case GroupKind::Previous:
         group_ = previousGroup(group_.number, total);
@@ -230,6 +205,8 @@ void TFrmLxxt::SetupGroup(GroupKind kind, int total)
         group_ = nextGroup(group_.number, total);
         break;
     }
+    FlatSpeedButton1->setEnabled(group_.hasPrevious());
+    FlatSpeedButton2->setEnabled(group_.hasNext());
     showGroupLabels();
 
     // Pictures from the rows' values, without moving the question set's current row.
@@ -238,14 +215,12 @@ void TFrmLxxt::SetupGroup(GroupKind kind, int total)
     for (int i = 0; i < QuestionGroupSize; ++i) {
         ImageButton* b = fcBG_th->button(i);
         QuestionMark mark = QuestionMark::Unanswered;
-        if (i < group_.count) {
-            b->setEnabled(true);
-            b->setTag(group_.first + i);
+        const bool inGroup = i < group_.count;
+        b->setEnabled(inGroup);
+        b->setTag(inGroup ? group_.first + i : 0);
+        if (inGroup) {
             const int row = group_.first + i - 1;
             mark = markFor(q.valueAt(row, given).toString(), q.valueAt(row, correct).toString());
-        } else {
-            b->setEnabled(false);
-            b->setTag(0);
         }
         b->setPictures(picture(upPicture(mark)), picture(downPicture(mark)));
     }
@@ -263,10 +238,7 @@ void TFrmLxxt::showGroupLabels()
 void TFrmLxxt::fcBG_thChange(int index)
 {
     Label24->clear();
-    if (epEfTrBtn6->text() == kBackCaption) {
-        epEfTrBtn6->setText(kAnswerCaption);
-        Panel2->shutNow();
-    }
+    Panel2->shutWith(*epEfTrBtn6);
     const int record = fcBG_th->button(index)->tag();
     Dataset& q = questions();
     epEfTrBtn1->setEnabled(record > 1);
@@ -288,7 +260,7 @@ void TFrmLxxt::fcBG_thChange(int index)
 
 void TFrmLxxt::ShowQuestion(int previous, int record, int first, int last)
 {
-    SaveCurrentAnswer(previous, shownPage_, first, last, kSaveLeaving);
+    SaveCurrentAnswer(previous, shownPage(), first, last, kSaveLeaving);
     CurrentRecord = record;
     Dataset& q = questions();
     q.moveTo(record);
@@ -300,24 +272,15 @@ void TFrmLxxt::ShowQuestion(int previous, int record, int first, int last)
     Label12->setText(QString::number(record - first + 1));
 
     const int type = int(q.integer(QStringLiteral("a13")));
-    const int page = AnswerPageForType(type, shownPage_);
-    FillAnswerControls(page);
+    FillAnswerControls(AnswerPageForType(type));
     ShowStem(id);
 
     const QuestionMark mark = markFor(q.text(QStringLiteral("e2_1")), q.text(QStringLiteral("a2")));
     fcBG_th->button((record - 1) % QuestionGroupSize)->setDownPicture(picture(downPicture(mark)));
 
-    int interval = kDefaultCountdownInterval;
-    const auto& times = processValues().AnswerTimes;
-    const auto& types = processValues().AnswerTimeTypes;
-    for (int i = 0; i < types.size() && i < times.size(); ++i) {
-        if (types[i] == type) {
-            interval = times[i];
-            break;
-        }
-    }
+    const ProcessValues& pv = processValues();
     epIndiGauge1->setProgress(0);
-    countdown_.start(std::max(1, interval));
+    countdown_.start(std::max(1, answerIntervalFor(type, pv.AnswerTimes, pv.AnswerTimeTypes)));
 }
 
 void TFrmLxxt::reopenExplanation(const QString& id)
@@ -336,59 +299,14 @@ bool TFrmLxxt::explanationPresent() const
 void TFrmLxxt::ShowStem(const QString& id)
 {
     try {
-        const Dataset& nr = DM1->cn1query_nr;
-        if (id.contains(QLatin1Char('-'))) {
-            if (!Re2->isVisibleTo(this)) {
-                Re2->show();
-                FlatSplitter1->setSizes(
-                    {Panel1->height() - kSharedStemHeight - kSplitterHeight, kSharedStemHeight});
-            }
-            Dataset& shared = DM1->Cn1Query2;
-            shared.setSql(QStringLiteral("select * from tab_title where A1=:A1"), {id.left(16)});
-            shared.open();
-            Re1->showValue(shared.value(QStringLiteral("A15")));
-            Re2->showValue(nr.value(QStringLiteral("A15")));
-        } else {
-            Re2->hide();
-            FlatSplitter1->setSizes({Panel1->height(), 0});
-            Re1->showValue(nr.value(QStringLiteral("A15")));
-        }
+        Panel1->showQuestion(id, DM1->cn1query_nr.value(QStringLiteral("A15")), DM1->Cn1Query2);
     } catch (const DbError&) {
         showError(QStringLiteral("无法打开试题！"));
     }
 }
 
-AnswerControls TFrmLxxt::controlsOf(int page) const
-{
-    AnswerControls c;
-    const auto& options = page == MultipleChoicePage ? multiOptions : singleOptions;
-    for (int i = 0; i < kOptionButtons; ++i) {
-        c.visible[size_t(i)] = options[size_t(i)]->isVisibleTo(Notebook1->widget(stackIndexOf(page)));
-        c.down[size_t(i)] = options[size_t(i)]->isChecked();
-    }
-    c.chosenItem = subjectiveList->currentIndex();
-    return c;
-}
 
-void TFrmLxxt::applyControls(int page, const AnswerControls& controls)
-{
-    if (page == SingleChoicePage || page == MultipleChoicePage) {
-        auto& options = page == MultipleChoicePage ? multiOptions : singleOptions;
-        for (int i = 0; i < kOptionButtons; ++i) {
-            options[size_t(i)]->setVisible(controls.visible[size_t(i)]);
-            options[size_t(i)]->setChecked(controls.down[size_t(i)]);
-        }
-    } else {
-        subjectiveList->setCurrentIndex(controls.chosenItem);
-    }
-}
 
-void TFrmLxxt::setPage(int page)
-{
-    shownPage_ = page;
-    Notebook1->setCurrentIndex(stackIndexOf(page));
-    Notebook1->setToolTip(pageHint(page));
-}
 
 void TFrmLxxt::applySideButtons(const SideButtons& buttons)
 {
@@ -397,23 +315,23 @@ void TFrmLxxt::applySideButtons(const SideButtons& buttons)
     epEfTrBtn9->setEnabled(buttons.points);
 }
 
-void TFrmLxxt::FillAnswerControls(int page)
+void TFrmLxxt::FillAnswerControls(AnswerPage page)
 {
     const Dataset& q = questions();
     applySideButtons(sideButtonsFor(q, explanationPresent()));
     epEfTrBtn5->setText(noteCaptionFor(q));
-    applyControls(page, fillAnswerControls(q, page));
-    setPage(page);
+    Notebook1->apply(page, fillAnswerControls(q, page));
+    Notebook1->setPage(page);
 }
 
-void TFrmLxxt::SaveCurrentAnswer(int record, int page, int first, int last, int mode)
+void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode)
 {
     if (record <= 0)
         return;
     Dataset& q = questions();
     RecordResult result;
     try {
-        result = recordAnswer(*DM1, q, record, answerText(page, controlsOf(page)));
+        result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)));
     } catch (const DbError& e) {
         showError(e.message());
         return;
@@ -435,27 +353,16 @@ void TFrmLxxt::SaveCurrentAnswer(int record, int page, int first, int last, int 
     }
 }
 
-void TFrmLxxt::ToggleAnswerPanel()
-{
-    if (Panel2->isOpen())
-        Panel2->slideShut();
-    else
-        Panel2->slideOpen();
-}
 
 void TFrmLxxt::epEfTrBtn1Click()
 {
     if (!epEfTrBtn1->isEnabled())
         return;
     const int target = CurrentRecord - 1;
-    if (target >= group_.first) {
+    if (target >= group_.first)
         fcBG_th->press(target - group_.first);
-    } else if (group_.number >= 2) {
-        FlatSpeedButton2->setEnabled(true);
-        if (group_.number <= 2)
-            FlatSpeedButton1->setEnabled(false);
+    else if (group_.hasPrevious())
         SetupGroup(GroupKind::Previous, group_.total);
-    }
 }
 
 void TFrmLxxt::epEfTrBtn2Click()
@@ -463,50 +370,37 @@ void TFrmLxxt::epEfTrBtn2Click()
     if (!epEfTrBtn2->isEnabled())
         return;
     const int target = CurrentRecord + 1;
-    if (target <= group_.last()) {
+    if (target <= group_.last())
         fcBG_th->press(target - group_.first);
-    } else if (group_.number < group_.groups) {
-        FlatSpeedButton1->setEnabled(true);
-        if (group_.groups - group_.number <= 1)
-            FlatSpeedButton2->setEnabled(false);
+    else if (group_.hasNext())
         SetupGroup(GroupKind::Next, group_.total);
-    }
 }
 
 void TFrmLxxt::FlatSpeedButton1Click()
 {
-    FlatSpeedButton2->setEnabled(true);
-    if (group_.number <= 2)
-        FlatSpeedButton1->setEnabled(false);
-    SetupGroup(GroupKind::Previous, group_.total);
+    if (group_.hasPrevious())
+        SetupGroup(GroupKind::Previous, group_.total);
 }
 
 void TFrmLxxt::FlatSpeedButton2Click()
 {
-    FlatSpeedButton1->setEnabled(true);
-    if (group_.groups - group_.number <= 1)
-        FlatSpeedButton2->setEnabled(false);
-    SetupGroup(GroupKind::Next, group_.total);
+    if (group_.hasNext())
+        SetupGroup(GroupKind::Next, group_.total);
 }
 
 void TFrmLxxt::epEfTrBtn3Click()
 {
     const int record = questions().recNo();
     if (record > 0)
-        SaveCurrentAnswer(record, shownPage_, group_.first, group_.last(), kSaveDone);
+        SaveCurrentAnswer(record, shownPage(), group_.first, group_.last(), kSaveDone);
 }
 
 void TFrmLxxt::epEfTrBtn6Click()
 {
-    if (epEfTrBtn6->text() == kAnswerCaption) {
-        const Verdict v = answerVerdict(shownPage_, controlsOf(shownPage_), questions().text(QStringLiteral("a2")));
-        Panel2->showVerdict(v.line, v.given, v.correct);
-        ToggleAnswerPanel();
-        epEfTrBtn6->setText(kBackCaption);
-    } else {
-        ToggleAnswerPanel();
-        epEfTrBtn6->setText(kAnswerCaption);
-    }
+    const Dataset& nr = DM1->cn1query_nr;
+    const QString model = nr.isOpen() && !nr.isEmpty() ? modelAnswerOf(nr.value(QStringLiteral("jx"))) : QString();
+    Panel2->toggleWith(*epEfTrBtn6, answerVerdict(shownPage(), Notebook1->controls(),
+                                                  questions().text(QStringLiteral("a2")), model));
 }
 
 void TFrmLxxt::epEfTrBtn4Click()
@@ -522,39 +416,21 @@ void TFrmLxxt::epEfTrBtn4Click()
 
 void TFrmLxxt::epEfTrBtn5Click()
 {
-    TFrmBj popup(this);
-    try {
-        popup.BindNote(questions(), QStringLiteral("A14"));
-    } catch (const DbError& e) {
-        showError(e.message());
-        return;
-    }
-    modal::exec(popup);
-    epEfTrBtn5->setText(processValues().NoteHasText ? QStringLiteral("有内容") : QStringLiteral("笔记"));
+    const QString caption = editNote(this, questions(), QStringLiteral("A14"));
+    if (!caption.isEmpty())
+        epEfTrBtn5->setText(caption);
 }
 
 void TFrmLxxt::epEfTrBtn9Click()
 {
-    {
-        TfrmAnswFagui points(this);
-        bool linked = false;
-        try {
-            linked = points.LoadQuestionPoints(questions().text(QStringLiteral("A1")));
-        } catch (const DbError& e) {
-            showError(e.message());
-        }
-        if (linked)
-            modal::exec(points);
-    }
+    showQuestionPoints(this, questions().text(QStringLiteral("A1")));
     if (!isVisible())
         show();
 }
 
 void TFrmLxxt::epEfTrBtn8Click()
 {
-    processValues().ConfigMode = 0;
-    TFrmConfig settings(this);
-    modal::exec(settings);
+    openMusicSettings(this);
 }
 
 void TFrmLxxt::epEfTrBtn7Click()
@@ -569,14 +445,8 @@ void TFrmLxxt::epEfTrBtn10Click()
         return;
     const bool discard = epEfTrBtn10->text() == variant_.discardCaption;
     try {
-        q.edit();
-        q.setValue(QStringLiteral("f1"), discard ? 1 : 0);
-        // A question once discarded keeps "zero" as its last answer, so it never comes back as new.
-        if (discard)
-            q.setValue(QStringLiteral("e2"), QStringLiteral("zero"));
-        q.post();
+        discardQuestion(q, discard);
     } catch (const DbError& e) {
-        q.cancel();
         showError(e.message());
         return;
     }
@@ -589,7 +459,14 @@ void TFrmLxxt::epEfTrBtn11Click()
     if (!editorOpener())
         return;
     countdown_.stop();
-    editorOpener()(*this);
+    if (editorOpener()(this)) {
+        // Show the question again as it is stored now: stem, type page, options; this also
+        // restarts its countdown.
+        ShowQuestion(0, CurrentRecord, group_.first, group_.last());
+        Label24->setText(QStringLiteral("本题被您修改过"));
+    } else {
+        restartCountdown();
+    }
 }
 
 void TFrmLxxt::restartCountdown()
@@ -607,12 +484,13 @@ void TFrmLxxt::CountdownTimerTimer()
     countdown_.stop();
     showNotice(QStringLiteral("到时间了"));
     Dataset& q = questions();
+    const Dataset::SavedRow saved = q.saveCurrentRow();
     try {
         q.edit();
         q.setValue(QStringLiteral("csbs"), QStringLiteral("Y"));
         q.post();
     } catch (const DbError& e) {
-        q.cancel();
+        q.restoreRow(saved);
         showError(e.message());
     }
 }
@@ -624,28 +502,10 @@ void TFrmLxxt::ClockTimerTimer()
 
 void TFrmLxxt::keyPressEvent(QKeyEvent* event)
 {
-    if (shownPage_ != SingleChoicePage && shownPage_ != MultipleChoicePage)
-        return SkinDialog::keyPressEvent(event);
-    const int key = event->key();
-    if (key == Qt::Key_Backspace) {
-        if (epEfTrBtn1->isEnabled())
-            epEfTrBtn1Click();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (epEfTrBtn2->isEnabled())
-            epEfTrBtn2Click();
-    } else if (key >= Qt::Key_A && key <= Qt::Key_F) {
-        const int option = key - Qt::Key_A;
-        if (shownPage_ == SingleChoicePage) {
-            // Hidden options too: pressing one releases the visible choice.
-            for (int i = 0; i < kOptionButtons; ++i)
-                singleOptions[size_t(i)]->setChecked(i == option);
-        } else {
-            multiOptions[size_t(option)]->toggle();
-        }
-    } else {
-        return SkinDialog::keyPressEvent(event);
-    }
-    event->accept();
+    if (handleAnswerKey(event->key(), *Notebook1, *epEfTrBtn1, *epEfTrBtn2))
+        event->accept();
+    else
+        SkinDialog::keyPressEvent(event);
 }
 
 void TFrmLxxt::closeQuery()
@@ -657,12 +517,8 @@ void TFrmLxxt::closeQuery()
     const QString elapsed = epLabel1->text();
     const int record = questions().isOpen() ? questions().recNo() : 0;
     if (record > 0)
-        SaveCurrentAnswer(record, shownPage_, group_.first, group_.last(), kSaveSilent);
-    try {
-        DM1->AddStudyTime(elapsed);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+        SaveCurrentAnswer(record, shownPage(), group_.first, group_.last(), kSaveSilent);
+    runGuarded([&] { DM1->AddStudyTime(elapsed); });
     for (Dataset* set : {&DM1->Cn1Query1, &DM1->Cn1Query2, &DM1->Cn1Query_tm, &DM1->Cn1Table_cj,
                          &DM1->Cn1Table_tx})
         set->close();

@@ -7,7 +7,9 @@
 // The rule practice window is the same window with a few differences; they are all
 // carried by PracticeVariant, so that window is a variant, not a copy.
 
-#include "answer_model.h"
+#include "answering/answer_model.h"
+#include "ui/answer_pad.h"
+#include "ui/stem_view.h"
 #include "question_groups.h"
 
 #include "ui/skin_dialog.h"
@@ -74,12 +76,15 @@ public:
     explicit TFrmLxxt(QWidget* parent = nullptr, PracticeVariant variant = PracticeVariant::chapterPractice());
     ~TFrmLxxt() override;
 
-    // Loads the set of PracticeQuery, `params` bound to its placeholders; false when it is empty.
-    bool OpenPracticeSet(const QVariantList& params = {});
+    // Loads the practice set: `query` selects tab_answ rows, `params` bound to its
+    // placeholders. False when it is empty.
+    bool OpenPracticeSet(const QString& query, const QVariantList& params = {});
+    QString practiceQuery() const { return query_; }
 
-    // Opens the question editor on the current question; installed by the editor's code.
-    // While none is installed "修改本题" stays disabled.
-    using EditorOpener = std::function<void(TFrmLxxt&)>;
+    // Opens the question editor on the current question (the current row of the question
+    // query) and says whether it saved; installed by the editor's code. While none is installed
+    // "修改本题" stays disabled.
+    using EditorOpener = std::function<bool(QWidget* parent)>;
     static void setQuestionEditorOpener(EditorOpener opener);
     // The editor restarts the countdown after saving.
     void restartCountdown();
@@ -92,9 +97,8 @@ public:
     void SetupGroup(GroupKind kind, int total);
     void ShowQuestion(int previous, int record, int first, int last);
     void ShowStem(const QString& id);
-    void SaveCurrentAnswer(int record, int page, int first, int last, int mode);
-    void FillAnswerControls(int page);
-    void ToggleAnswerPanel();
+    void SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode);
+    void FillAnswerControls(AnswerPage page);
     void epEfTrBtn1Click();  // 上一题
     void epEfTrBtn2Click();  // 下一题
     void FlatSpeedButton1Click(); // <-上一组
@@ -116,7 +120,7 @@ public:
     int GroupCount() const { return group_.count; }
     int CurrentRecord = 0;
     const QuestionGroup& group() const { return group_; }
-    int shownPage() const { return shownPage_; }
+    AnswerPage shownPage() const { return Notebook1->page(); }
     const QPixmap& picture(ButtonPicture p) const { return pictures_[size_t(p)]; }
     QTimer& countdownTimer() { return countdown_; }
     const PracticeVariant& variant() const { return variant_; }
@@ -126,7 +130,7 @@ public:
     QLabel *Label11, *Label12, *Label13, *Label14, *Label15, *Label16;
     QLabel* Label21; // status
     QLabel* Label24; // edit mark
-    QWidget* Panel1;
+    StemView* Panel1;
     QSplitter* FlatSplitter1;
     RichTextViewer* Re1;
     RichTextViewer* Re2;
@@ -135,7 +139,7 @@ public:
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
     Gauge* epIndiGauge1;
-    QStackedWidget* Notebook1;
+    AnswerPad* Notebook1;
     std::array<OptionButton*, kOptionButtons> singleOptions{};
     std::array<OptionButton*, kOptionButtons> multiOptions{};
     QComboBox* subjectiveList;
@@ -150,9 +154,6 @@ public:
     ActionButton *epEfTrBtn1, *epEfTrBtn2, *epEfTrBtn3, *epEfTrBtn4, *epEfTrBtn5, *epEfTrBtn6, *epEfTrBtn7,
         *epEfTrBtn8, *epEfTrBtn9, *epEfTrBtn10, *epEfTrBtn11, *epEfTrBtn99;
 
-    // The state of a page's answer controls, as the answer model reads them.
-    AnswerControls controlsOf(int page) const;
-
 protected:
     void closeQuery() override;
     void showEvent(QShowEvent* event) override;
@@ -162,8 +163,6 @@ protected:
 private:
     void buildComponents();
     void applyLayout();
-    void setPage(int page);
-    void applyControls(int page, const AnswerControls& controls);
     void applySideButtons(const SideButtons& buttons);
     void showGroupLabels();
     void reopenExplanation(const QString& id);
@@ -173,8 +172,8 @@ private:
 
     PracticeVariant variant_;
     QuestionGroup group_;
-    int shownPage_ = SubjectivePage;
     int lastTypeIndex_ = -1;
+    QString query_;
     QString firstId_;
     std::array<QPixmap, 6> pictures_;
     QPixmap typeUp_, typeDown_;

@@ -7,10 +7,12 @@
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/clock_label.h"
+#include "ui/elided_label.h"
 #include "ui/gauge.h"
 #include "ui/image_button.h"
 #include "ui/option_button.h"
 #include "ui/pulse_animation.h"
+#include "dialogs/prompt_dialog.h"
 #include "ui/rich_text_viewer.h"
 #include "ui/style.h"
 
@@ -32,12 +34,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
-}
-
-// Two characters stacked, as the answer pages' side labels show them.
-QString stacked(const QString& text)
-{
-    return text.left(1) + QLatin1Char('\n') + text.mid(1, 1);
 }
 
 } // namespace
@@ -84,11 +80,11 @@ void TFrmLxxt::buildComponents()
     auto* line = new QHBoxLayout(questionLine_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);
-    epLabel2 = label(QStringLiteral("提示板"), questionLine_, QStringLiteral("epLabel2"));
+    epLabel2 = new ElidedLabel(QStringLiteral("提示板"), questionLine_);
+    epLabel2->setObjectName(QStringLiteral("epLabel2"));
     epLabel2->setStyleSheet(QStringLiteral("color: %1;").arg(style::accentDark().name()));
-    epLabel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(epLabel2, 1);
-    line->addSpacing(16); // a long banner is cut short rather than running into the question line
+    line->addSpacing(16); // a long banner is elided rather than running into the question line
     Label11 = label(QStringLiteral("第"), questionLine_, QStringLiteral("Label11"));
     Label12 = label(QStringLiteral("1"), questionLine_, QStringLiteral("Label12"));
     Label13 = label(QStringLiteral("题"), questionLine_, QStringLiteral("Label13"));
@@ -107,22 +103,10 @@ void TFrmLxxt::buildComponents()
     Label24->setVisible(variant_.hasEditor);
 
     // Stem area: shared stem above, the part's own stem below when there is one.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    FlatSplitter1 = new QSplitter(Qt::Vertical, Panel1);
-    FlatSplitter1->setObjectName(QStringLiteral("FlatSplitter1"));
-    FlatSplitter1->setChildrenCollapsible(true);
-    FlatSplitter1->setHandleWidth(6);
-    Re1 = new RichTextViewer(FlatSplitter1);
-    Re1->setObjectName(QStringLiteral("Re1"));
-    Re2 = new RichTextViewer(FlatSplitter1);
-    Re2->setObjectName(QStringLiteral("Re2"));
-    for (RichTextViewer* re : {Re1, Re2}) {
-        re->setFont(style::songFont(16));
-        re->setFocusPolicy(Qt::NoFocus);
-        re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; }"));
-        FlatSplitter1->addWidget(re);
-    }
+    Panel1 = new StemView(QStringLiteral("FlatSplitter1"), this);
+    FlatSplitter1 = Panel1->splitter;
+    Re1 = Panel1->Re1;
+    Re2 = Panel1->Re2;
 
     // Answer panel: opens over the stem area.
     Panel2 = new AnswerRevealPanel(this);
@@ -133,54 +117,11 @@ void TFrmLxxt::buildComponents()
     epIndiGauge1 = new Gauge(this);
     epIndiGauge1->setObjectName(QStringLiteral("epIndiGauge1"));
 
-    // Answer pages.
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    auto makePage = [this](const QString& side, QLabel** sideLabel) {
-        auto* page = new QWidget(Notebook1);
-        auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(0, 2, 0, 2);
-        row->setSpacing(5);
-        auto* s = label(stacked(side), page);
-        s->setAlignment(Qt::AlignCenter);
-        s->setFixedWidth(22);
-        s->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 3px; font-weight: bold;")
-                             .arg(style::accent().name()));
-        row->addWidget(s);
-        if (sideLabel)
-            *sideLabel = s;
-        Notebook1->addWidget(page);
-        return page;
-    };
-    QWidget* single = makePage(QStringLiteral("单选"), nullptr);
-    single->setObjectName(QStringLiteral("单选"));
-    QWidget* multi = makePage(QStringLiteral("多选"), nullptr);
-    multi->setObjectName(QStringLiteral("多选"));
-    QWidget* subjective = makePage(QStringLiteral("主观"), &subjectiveSide);
-    subjective->setObjectName(QStringLiteral("主观"));
-    for (int i = 0; i < kOptionButtons; ++i) {
-        singleOptions[size_t(i)] = new OptionButton(optionCaption(i), single);
-        singleOptions[size_t(i)]->setObjectName(QStringLiteral("Single") + optionCaption(i));
-        multiOptions[size_t(i)] = new OptionButton(optionCaption(i), multi);
-        multiOptions[size_t(i)]->setObjectName(QStringLiteral("Multi") + optionCaption(i));
-        single->layout()->addWidget(singleOptions[size_t(i)]);
-        multi->layout()->addWidget(multiOptions[size_t(i)]);
-        // A single-choice option pressed releases the others.
-        connect(singleOptions[size_t(i)], &QAbstractButton::clicked, this, [this, i] {
-            for (int j = 0; j < kOptionButtons; ++j)
-                singleOptions[size_t(j)]->setChecked(j == i);
-        });
-    }
-    static_cast<QHBoxLayout*>(single->layout())->addStretch(1);
-    static_cast<QHBoxLayout*>(multi->layout())->addStretch(1);
-    subjectiveList = new QComboBox(subjective);
-    subjectiveList->setObjectName(QStringLiteral("ComboBox1"));
-    subjectiveList->addItems({QStringLiteral("不会"), QStringLiteral("会")});
-    subjectiveList->setCurrentIndex(-1);
-    subjectiveList->setFont(style::songFont(16));
-    subjectiveList->setMinimumHeight(30);
-    subjectiveList->setFocusPolicy(Qt::NoFocus);
-    subjective->layout()->addWidget(subjectiveList);
+    Notebook1 = new AnswerPad(this);
+    singleOptions = Notebook1->singleOptions;
+    multiOptions = Notebook1->multiOptions;
+    subjectiveList = Notebook1->selfAssessment;
+    subjectiveSide = Notebook1->subjectiveSide;
 
     // Right column: settings, desktop, clock, animation, type and question buttons, groups.
     typeHeading_ = label(QStringLiteral("题型指示板"), this);
@@ -254,11 +195,12 @@ void TFrmLxxt::buildComponents()
         {epEfTrBtn7, &TFrmLxxt::epEfTrBtn7Click},   {FlatSpeedButton1, &TFrmLxxt::FlatSpeedButton1Click},
         {FlatSpeedButton2, &TFrmLxxt::FlatSpeedButton2Click},
     };
+    // No error may unwind through the event loop: each handler runs guarded.
     for (const auto& [b, handler] : handlers)
-        connect(b, &QAbstractButton::clicked, this, handler);
+        connect(b, &QAbstractButton::clicked, this, [this, h = handler] { runGuarded([this, h] { (this->*h)(); }); });
     connect(epEfTrBtn99, &QAbstractButton::clicked, this, &QWidget::close);
-    connect(fcBG_tx, &ImageButtonGroup::changed, this, &TFrmLxxt::fcBG_txChange);
-    connect(fcBG_th, &ImageButtonGroup::changed, this, &TFrmLxxt::fcBG_thChange);
+    connect(fcBG_tx, &ImageButtonGroup::changed, this, [this](int i) { runGuarded([this, i] { fcBG_txChange(i); }); });
+    connect(fcBG_th, &ImageButtonGroup::changed, this, [this](int i) { runGuarded([this, i] { fcBG_thChange(i); }); });
 }
 
 void TFrmLxxt::applyLayout()
@@ -277,7 +219,6 @@ void TFrmLxxt::applyLayout()
                                l.stem.top() - top - 6);
 
     Panel1->setGeometry(l.stem);
-    FlatSplitter1->setGeometry(0, 0, l.stem.width(), l.stem.height());
     epIndiGauge1->setGeometry(l.gauge);
     epIndiGauge1->raise();
     Panel2->placeOver(l.stem);

@@ -8,8 +8,6 @@ namespace qiming {
 
 namespace {
 
-constexpr int kYes = 2;
-
 qint64 readPiece(const QString& piece)
 {
     bool ok = false;
@@ -22,12 +20,6 @@ qint64 readPiece(const QString& piece)
 QString twoDigits(qint64 n)
 {
     return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
-}
-
-void bump(Dataset& set, const char* field, qint64 delta)
-{
-    const QString name = QString::fromLatin1(field);
-    set.setValue(name, set.integer(name) + delta);
 }
 
 } // namespace
@@ -73,104 +65,91 @@ QString scoreText(qint64 answers, qint64 wrong)
     return QString::asprintf("%2.2f", double(answers - wrong) / double(answers) * 100.0);
 }
 
-void TDM1::LogDailyProgress(int firstToday, int wrong, int previousWrong)
+void TDM1::LogDailyProgress(bool firstToday, bool wrong, bool previousWrong)
 {
-    Cn1Table_rz.open();
-    if (Cn1Table_rz.locate(QStringLiteral("A1"), todayText())) {
-        Cn1Table_rz.edit();
-        bump(Cn1Table_rz, "A2", 1);
-        if (wrong == kYes)
-            bump(Cn1Table_rz, "A3", 1);
-        if (firstToday == kYes) {
-            bump(Cn1Table_rz, "B1", 1);
-            if (wrong == kYes)
-                bump(Cn1Table_rz, "B2", 1);
-        } else {
-            if (previousWrong != kYes && wrong == kYes)
-                bump(Cn1Table_rz, "B2", 1);
-            if (previousWrong == kYes && wrong != kYes)
-                bump(Cn1Table_rz, "B2", -1);
-        }
-        Cn1Table_rz.post();
-    } else {
-        Cn1Table_rz.append();
-        Cn1Table_rz.setValue(QStringLiteral("A1"), todayText());
-        Cn1Table_rz.setValue(QStringLiteral("A2"), 1);
-        if (wrong == kYes) {
-            Cn1Table_rz.setValue(QStringLiteral("A3"), 1);
-            Cn1Table_rz.setValue(QStringLiteral("B2"), 1);
-        }
-        Cn1Table_rz.setValue(QStringLiteral("B1"), 1);
-        Cn1Table_rz.post();
-        Cn1Table_rz.close();
+    // Every count moves relative to what the bank holds, never from a value read earlier,
+    // so nothing cached in a row set can be written back over a newer count.
+    const QString today = todayText();
+    const int w = wrong ? 1 : 0;
+    int distinctWrong = 0;
+    if (firstToday)
+        distinctWrong = w;
+    else if (!previousWrong && wrong)
+        distinctWrong = 1;
+    else if (previousWrong && !wrong)
+        distinctWrong = -1;
+    const int updated = ADOCn1.exec(QStringLiteral("update tab_rz set A2=ifnull(A2,0)+1, "
+                               "A3=case when ?1 then ifnull(A3,0)+1 else A3 end, "
+                               "B1=case when ?2 then ifnull(B1,0)+1 else B1 end, "
+                               "B2=case when ?3<>0 then ifnull(B2,0)+?3 else B2 end where A1=?4"),
+                {w, firstToday ? 1 : 0, distinctWrong, today});
+    if (updated == 0) {
+        // The day's first answer: the other columns stay NULL.
+        ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, B1, B2) values (?, 1, ?, 1, ?)"),
+                    {today, wrong ? QVariant(1) : QVariant(), wrong ? QVariant(1) : QVariant()});
     }
+    if (Cn1Table_rz.isOpen())
+        Cn1Table_rz.close(); // reread on next use
 }
 
-void TDM1::BumpChapterCounters(const QString& code, int firstAnswer, int wrong)
+void TDM1::BumpChapterCounters(const QString& code, bool firstAnswer, bool wrong)
 {
-    Cn1Table_kmmc.open();
-    auto bumpRow = [&](const QString& c) {
-        if (!Cn1Table_kmmc.locate(QStringLiteral("C1"), c))
-            return;
-        Cn1Table_kmmc.edit();
-        if (firstAnswer == kYes)
-            bump(Cn1Table_kmmc, "C4", 1);
-        bump(Cn1Table_kmmc, "D1", 1);
-        if (wrong == kYes)
-            bump(Cn1Table_kmmc, "D2", 1);
-        Cn1Table_kmmc.post();
-    };
-    bumpRow(code);
-    for (int n = int(code.size()) - 1; n >= 1; --n)
-        bumpRow(code.left(n));
+    // The chapter and every prefix of its code that is a chapter too.
+    QVariantList codes;
+    for (int n = int(code.size()); n >= 1; --n)
+        codes << code.left(n);
+    if (codes.isEmpty())
+        return;
+    QVariantList values{firstAnswer ? 1 : 0, wrong ? 1 : 0};
+    values << codes;
+    ADOCn1.exec(QStringLiteral("update tab_kmmc set C4=ifnull(C4,0)+?, D1=ifnull(D1,0)+1, D2=ifnull(D2,0)+? "
+                               "where C1 in %1")
+                    .arg(Database::placeholders(int(codes.size()))),
+                values);
 }
 
 void TDM1::BumpRuleCounters(const QStringList& articles, const QStringList& laws, const QStringList& groups,
-                            int firstAnswer, int wrong)
+                            bool firstAnswer, bool wrong)
 {
-    // Counters still NULL count as 0, so they are raised from 0.
-    auto run = [&](const char* column) {
-        const QString c = QString::fromLatin1(column);
-        const struct {
-            const char* table;
-            const char* key;
-            const QStringList& ids;
-        } targets[] = {{"tab_rule", "ftid", articles}, {"tab_fgmc", "id", laws}, {"tab_fgmc", "id", groups}};
-        for (const auto& t : targets) {
-            if (t.ids.isEmpty())
-                continue;
-            QVariantList values;
-            for (const QString& id : t.ids)
-                values << id;
-            ADOCn1.exec(QStringLiteral("update %1 set %2=ifnull(%2,0)+1 where %3 in %4")
-                            .arg(QString::fromLatin1(t.table), c, QString::fromLatin1(t.key),
-                                 Database::placeholders(int(values.size()))),
-                        values);
-        }
-    };
-    run("q2");
-    if (firstAnswer == kYes)
-        run("q1");
-    if (wrong == kYes)
-        run("q4");
+    // Counters still NULL count as 0, so they are raised from 0. A law or group named twice
+    // is counted once per statement, as an "in" list matches each row once.
+    const struct {
+        const char* table;
+        const char* key;
+        const QStringList& ids;
+    } targets[] = {{"tab_rule", "ftid", articles}, {"tab_fgmc", "id", laws}, {"tab_fgmc", "id", groups}};
+    for (const auto& t : targets) {
+        if (t.ids.isEmpty())
+            continue;
+        QVariantList values{firstAnswer ? 1 : 0, wrong ? 1 : 0};
+        for (const QString& id : t.ids)
+            values << id;
+        ADOCn1.exec(QStringLiteral("update %1 set q2=ifnull(q2,0)+1, q1=ifnull(q1,0)+?, q4=ifnull(q4,0)+? "
+                                   "where %2 in %3")
+                        .arg(QString::fromLatin1(t.table), QString::fromLatin1(t.key),
+                             Database::placeholders(int(t.ids.size()))),
+                    values);
+    }
 }
 
 void TDM1::AddStudyTime(const QString& elapsed)
 {
-    Cn1Table_rz.open();
-    if (Cn1Table_rz.locate(QStringLiteral("A1"), todayText())) {
-        const QString score =
-            scoreText(Cn1Table_rz.integer(QStringLiteral("A2")), Cn1Table_rz.integer(QStringLiteral("A3")));
-        const qint64 total = ParseTimeString(Cn1Table_rz.text(QStringLiteral("D1"))) + ParseTimeString(elapsed);
-        Cn1Table_rz.edit();
-        Cn1Table_rz.setValue(QStringLiteral("A4"), score);
-        Cn1Table_rz.setValue(QStringLiteral("D1"), formatLogTime(total));
-        Cn1Table_rz.post();
+    const qint64 seconds = ParseTimeString(elapsed);
+    Transaction tx(ADOCn1);
+    const QVariantList day = ADOCn1.rows(QStringLiteral("select A2, A3, D1 from tab_rz where A1=?"), {todayText()}).value(0);
+    if (!day.isEmpty()) {
+        const QString score = scoreText(day[0].toLongLong(), day[1].toLongLong());
+        const qint64 total = ParseTimeString(day[2].toString()) + seconds;
+        ADOCn1.exec(QStringLiteral("update tab_rz set A4=?, D1=? where A1=?"),
+                    {score, formatLogTime(total), todayText()});
     }
     // Every chapter's score, in one statement rather than row by row.
     ADOCn1.exec(QStringLiteral(
         "update tab_kmmc set C6 = case when ifnull(D1,0) <= 0 then '0' "
         "else printf('%2.2f', (D1 - ifnull(D2,0)) * 100.0 / D1) end"));
+    tx.commit();
+    if (Cn1Table_rz.isOpen())
+        Cn1Table_rz.close();
     if (Cn1Table_kmmc.isOpen())
         Cn1Table_kmmc.requery();
 }

@@ -73,11 +73,12 @@ public:
     // Points Cn1Table_tx at tab_tx<subject> (1..5) and opens it.
     void openTypeTable(int subject);
 
-    // Counter and log operations. Flags: 2 = yes, 1 = no.
-    void LogDailyProgress(int firstToday, int wrong, int previousWrong);
-    void BumpChapterCounters(const QString& code, int firstAnswer, int wrong);
+    // Counter and log operations. Each moves the stored counts relative to what the bank
+    // holds (x = ifnull(x,0) + 1), never by writing back a value read earlier.
+    void LogDailyProgress(bool firstToday, bool wrong, bool previousWrong);
+    void BumpChapterCounters(const QString& code, bool firstAnswer, bool wrong);
     void BumpRuleCounters(const QStringList& articles, const QStringList& laws, const QStringList& groups,
-                          int firstAnswer, int wrong);
+                          bool firstAnswer, bool wrong);
     void AddStudyTime(const QString& elapsed);
     int TotalPaperScore();
     void DeletePaperTable(const QString& name);

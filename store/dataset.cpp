@@ -119,29 +119,32 @@ void Dataset::load()
         hasRowid = !baseTable_.isEmpty();
         statement = hasRowid ? withRowid(sql_) : sql_;
     }
+    // Read into fresh containers: a read that fails leaves the row set as it was.
     auto st = db_.prepare(statement);
     st->bindAll(params_);
-    fields_.clear();
-    rows_.clear();
-    rowids_.clear();
+    QStringList fields;
+    std::vector<Row> rows;
+    std::vector<qint64> rowids;
     const int first = hasRowid ? 1 : 0;
     for (int i = first; i < st->columnCount(); ++i)
-        fields_ << st->columnName(i);
+        fields << st->columnName(i);
     while (st->step()) {
         Row row;
-        row.reserve(fields_.size());
+        row.reserve(fields.size());
         for (int i = first; i < st->columnCount(); ++i)
             row << st->column(i);
-        rows_.push_back(std::move(row));
-        rowids_.push_back(hasRowid ? st->column(0).toLongLong() : -1);
+        rows.push_back(std::move(row));
+        rowids.push_back(hasRowid ? st->column(0).toLongLong() : -1);
     }
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    rowids_ = std::move(rowids);
     rebuildVisible();
 }
 
 void Dataset::requery()
 {
-    const qint64 keep = current_ >= 0 ? rowids_[size_t(visible_[size_t(current_)])] : -1;
-    state_ = State::Inactive;
+    const qint64 keep = rowid();
     load();
     state_ = State::Browse;
     emit layoutReset();
@@ -391,6 +394,25 @@ void Dataset::cancel()
 {
     if (state_ == State::Edit || state_ == State::Insert)
         state_ = State::Browse;
+}
+
+Dataset::SavedRow Dataset::saveCurrentRow() const
+{
+    SavedRow saved;
+    if (current_ >= 0 && current_ < int(visible_.size())) {
+        saved.index = visible_[size_t(current_)];
+        saved.values = rows_[size_t(saved.index)];
+    }
+    return saved;
+}
+
+void Dataset::restoreRow(const SavedRow& saved)
+{
+    cancel();
+    if (saved.index < 0 || saved.index >= int(rows_.size()))
+        return;
+    rows_[size_t(saved.index)] = saved.values;
+    emit currentChanged();
 }
 
 void Dataset::remove()

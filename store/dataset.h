@@ -32,7 +32,9 @@ public:
     void open(); // does nothing when already open
     void close();
     bool isOpen() const { return state_ != State::Inactive; }
-    void requery(); // reload, keeping the current row when it still exists
+    // Reload, keeping the current row when it still exists. A load that fails (open or
+    // requery) throws and leaves the row set exactly as it was.
+    void requery();
 
     // Fields
     int fieldCount() const { return int(fields_.size()); }
@@ -68,6 +70,16 @@ public:
     void post();
     void cancel();
     void remove();
+
+    // A row as it stood before a transaction changed it: when the transaction rolls back,
+    // restoreRow puts the values back in memory (cancelling any edit) without writing, so the
+    // row set matches the database again and every row keeps its place.
+    struct SavedRow {
+        int index = -1; // into the loaded rows
+        Row values;
+    };
+    SavedRow saveCurrentRow() const;
+    void restoreRow(const SavedRow& saved);
 
     // Filtering: the text names the filter so callers can tell whether it changed.
     void setFilter(const QString& text, Predicate predicate);

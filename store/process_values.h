@@ -17,7 +17,6 @@ struct ProcessValues {
     QVector<int> AnswerTimeTypes;  // the type code of each entry of AnswerTimes
     bool MusicOn = false;
     QString MusicFile;
-    QString PracticeQuery;         // SELECT text of the next practice set
     QString CurrentChapterCaption; // C1_1 of the chapter row the browser points at
     int LinkedPointCount = 0;      // articles linked by the law selection dialog
     bool NoteHasText = false;      // set by the notes popup when it closes

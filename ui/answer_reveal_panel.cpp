@@ -2,6 +2,9 @@
 
 #include "style.h"
 
+#include "answering/answer_model.h"
+
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QThread>
@@ -12,6 +15,9 @@ namespace {
 
 constexpr int kStep = 20;     // each step of the slide 20 pixels longer than the one before
 constexpr int kStepPause = 8; // milliseconds between steps
+
+const QString kAnswerCaption = QStringLiteral("答案");
+const QString kBackCaption = QStringLiteral("返回");
 
 QPlainTextEdit* answerMemo(QWidget* parent, const QString& name, const QColor& color)
 {
@@ -52,13 +58,38 @@ AnswerRevealPanel::AnswerRevealPanel(QWidget* parent) : QWidget(parent)
     resize(0, 0);
 }
 
-void AnswerRevealPanel::showVerdict(const QString& line, const QString& given, const QString& correct)
+void AnswerRevealPanel::showVerdict(const Verdict& verdict)
 {
-    Lb_answtip->setText(line);
+    Lb_answtip->setText(verdict.line);
     Lb_answtip->setStyleSheet(
-        QStringLiteral("color: %1;").arg((given == correct ? style::rightAnswer() : style::wrongAnswer()).name()));
-    Memo1->setPlainText(given);
-    Memo2->setPlainText(correct);
+        QStringLiteral("color: %1;").arg((verdict.right ? style::rightAnswer() : style::wrongAnswer()).name()));
+    Memo1->setPlainText(verdict.given);
+    Memo2->setPlainText(verdict.correct);
+    // A model answer runs to paragraphs: smaller type and a scroll bar instead of a key's big letters.
+    constexpr int kShortAnswer = 12;
+    const bool longAnswer = verdict.correct.size() > kShortAnswer;
+    Memo2->setFont(longAnswer ? style::songFont(16) : style::sansFont(20, true));
+    Memo2->setVerticalScrollBarPolicy(longAnswer ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void AnswerRevealPanel::toggleWith(QAbstractButton& button, const Verdict& verdict)
+{
+    if (button.text() == kAnswerCaption) {
+        showVerdict(verdict);
+        slideOpen();
+        button.setText(kBackCaption);
+    } else {
+        slideShut();
+        button.setText(kAnswerCaption);
+    }
+}
+
+void AnswerRevealPanel::shutWith(QAbstractButton& button)
+{
+    if (button.text() == kBackCaption) {
+        button.setText(kAnswerCaption);
+        shutNow();
+    }
 }
 
 void AnswerRevealPanel::placeOver(const QRect& questionArea)

@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 
 namespace qiming {
+
+struct Verdict;
 
 class AnswerRevealPanel : public QWidget {
     Q_OBJECT
@@ -18,7 +21,13 @@ public:
     QPlainTextEdit* Memo1; // the given answer
     QPlainTextEdit* Memo2; // the correct answer
 
-    void showVerdict(const QString& line, const QString& given, const QString& correct);
+    void showVerdict(const Verdict& verdict);
+
+    // The "答案" / "返回" button's action: with the caption "答案" show the verdict, slide open
+    // and caption the button "返回"; otherwise slide shut and caption it "答案".
+    void toggleWith(QAbstractButton& button, const Verdict& verdict);
+    // Shuts at once when open, the button back to "答案" (another question was chosen).
+    void shutWith(QAbstractButton& button);
 
     // Places the panel over a question area: full width when open, none when shut. Its
     // contents are laid out for the full width, so opening reveals them.

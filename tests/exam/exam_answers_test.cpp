@@ -1,7 +1,7 @@
 #include "exam_fixture.h"
 
 #include "exam/archive.h"
-#include "exam/exam_answers.h"
+#include "answering/paper_answers.h"
 #include "exam/exam_settings.h"
 #include "exam/paper_generation.h"
 #include "store/schema.h"

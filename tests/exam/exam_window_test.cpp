@@ -6,7 +6,9 @@
 #include "ui/option_button.h"
 #include "ui/rich_text_viewer.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -53,7 +55,7 @@ TEST(ExamWindow, QuestionPanelNavigationAndSharedStems)
     }
     EXPECT_EQ(w->Label5->text(), "1");
     EXPECT_EQ(w->Label7->text(), "单选题 每题1分 共80分");
-    EXPECT_EQ(w->shownPage(), SinglePage);
+    EXPECT_EQ(w->shownPage(), SingleChoicePage);
     EXPECT_FALSE(w->epEfTrBtn1->isEnabled());
     for (ActionButton* b : {w->epEfTrBtn6, w->epEfTrBtn4, w->epEfTrBtn9, w->epEfTrBtn10, w->epEfTrBtn12})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -69,7 +71,7 @@ TEST(ExamWindow, QuestionPanelNavigationAndSharedStems)
     EXPECT_EQ(w->Label5->text(), "5");
     EXPECT_TRUE(w->Re2->isHidden());
     EXPECT_EQ(w->Re1->toPlainText(), "题干");
-    EXPECT_EQ(w->shownPage(), MultiplePage);
+    EXPECT_EQ(w->shownPage(), MultipleChoicePage);
     EXPECT_EQ(w->Label7->text(), "多选题 每题2分 共80分");
 
     // The last question: "下一题" is off and Enter stays; BackSpace goes back.
@@ -138,7 +140,7 @@ TEST(ExamWindow, EveryDistinctAnswerCountsOnceWherever)
     EXPECT_EQ(text(f, "select A2 from tab_rz"), "3");
 }
 
-TEST(ExamWindow, CaseQuestionsStoreTheEmptyAnswerAndStillAsk)
+TEST(ExamWindow, CaseQuestionsAreSelfAssessedScoredAndRevealTheirModelAnswer)
 {
     const QString subject5 = QStringLiteral(
         "INSERT INTO tab_tx5 (A1, B1, B2, B3, time) VALUES (64, '综合', 6, 20, 1);"
@@ -146,25 +148,40 @@ TEST(ExamWindow, CaseQuestionsStoreTheEmptyAnswerAndStillAsk)
         "INSERT INTO tab_answ (A1, A2, A2_1, A10, A13, E3, E4, F1, K3) VALUES "
         " ('050101000001', '1', 1, '050101', 64, 0, 0, 0, '010001000001'),"
         " ('050101000002', '1', 1, '050101', 64, 0, 0, 0, '010001000001');"
-        "INSERT INTO tab_exer (A1, A15) VALUES ('050101000001', '案例一'), ('050101000002', '案例二');");
+        "INSERT INTO tab_exer (A1, A15, jx) VALUES ('050101000001', '案例一', '应当支持原告的请求。'),"
+        " ('050101000002', '案例二', NULL);");
     ExamWindowFixture f(subject5);
     auto w = f.newPaper(5);
     EXPECT_EQ(w->paper().recordCount(), 2);
-    EXPECT_EQ(w->shownPage(), kDesignedExamPage);
+    EXPECT_EQ(w->shownPage(), SubjectivePage);
     EXPECT_EQ(w->Label7->text(), "综合 每题20分 共120分");
-    // Whatever the panel shows, a case question takes no answer.
-    w->Notebook1->setCurrentIndex(SinglePage);
-    w->fcBG_one[0]->setChecked(true);
-    w->epEfTrBtn2Click();
+    // A choice key left over from another question never answers a case question.
+    key(*w, Qt::Key_A);
+    w->epEfTrBtn2->click();
     EXPECT_EQ(f.scalar("select count(*) from tab_exam1 where E2_1 = ''").toInt(), 2);
-    EXPECT_EQ(f.scalar("select count(*) from tab_rz").toInt(), 0);
-    EXPECT_EQ(f.scalar("select max(E3) from tab_answ").toInt(), 0);
 
-    // Nothing answered, yet a paper of fewer than 120 questions asks before it ends.
-    w->epEfTrBtn3Click();
-    EXPECT_EQ(f.prompts, QStringList{"提示|你还有2道题未做，确定要交卷吗？"});
-    EXPECT_TRUE(w->clock().isRunning()); // "取消": the exam goes on
-    EXPECT_TRUE(w->isVisible());
+    // "不会" on the second, "会" on the first: stored as in practice, counted as attempts.
+    w->Notebook1->selfAssessment->setCurrentIndex(0);
+    w->epEfTrBtn1->click();
+    EXPECT_EQ(f.scalar("select E2_1 from tab_exam1 where A1='050101000002'").toString(), "0");
+    EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), -1);
+    w->Notebook1->selfAssessment->setCurrentIndex(1);
+    f.promptAnswer = 1; // "确定"
+    w->epEfTrBtn3->click();
+    EXPECT_EQ(f.prompts, QStringList{"提示|恭喜你已经做完试卷，确定要交卷吗？"});
+    EXPECT_EQ(f.scalar("select E4 from tab_answ where A1='050101000001'").toInt(), 0);
+    EXPECT_EQ(f.scalar("select E4 from tab_answ where A1='050101000002'").toInt(), -3);
+    EXPECT_EQ(f.scalar("select A2 from tab_rz").toInt(), 2);
+
+    // "会" earns the question's score, "不会" nothing.
+    EXPECT_EQ(w->Lb_zfs->text(), "得分：20 分");
+    w->fcBG_th->press(0);
+    EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), 1);
+    ASSERT_TRUE(w->epEfTrBtn6->isEnabled());
+    w->epEfTrBtn6->click();
+    EXPECT_EQ(w->Lb_answtip->text(), "恭喜你，做对了！");
+    EXPECT_EQ(w->Memo1->toPlainText(), "会");
+    EXPECT_EQ(w->Memo2->toPlainText(), "应当支持原告的请求。");
 }
 
 TEST(ExamWindow, SubmitGradesAndRetentionFollowsLeastMark)

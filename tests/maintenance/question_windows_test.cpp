@@ -414,11 +414,11 @@ TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
 
     // "修改本题" opens the editor on the question shown; the countdown runs again afterwards
     // and the practice window shows the stem as saved.
-    processValues().PracticeQuery =
+    const QString query =
         "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
         "from tab_answ where a10='030101' order by a1";
     TFrmLxxt practice;
-    ASSERT_TRUE(practice.OpenPracticeSet());
+    ASSERT_TRUE(practice.OpenPracticeSet(query));
     practice.show();
     ASSERT_TRUE(practice.epEfTrBtn11->isEnabled());
     onDialog = [](QDialog& d) {

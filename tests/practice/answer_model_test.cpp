@@ -1,6 +1,6 @@
 #include "test_bank.h"
 
-#include "practice/answer_model.h"
+#include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
 
 #include <gtest/gtest.h>
@@ -148,13 +148,46 @@ TEST(AnswerModel, AFailedCounterRollsBackTheWholeAnswer)
     EXPECT_EQ(p.row(kQ1).mid(1), (QVariantList{QVariant(), QVariant(), 0, 0}));
     EXPECT_EQ(p.bank.db().scalar("SELECT count(*) FROM tab_rz").toInt(), 0);
     EXPECT_EQ(p.chapter("030101"), (QVariantList{0, 0, 0}));
-    // The row sets were reloaded: the next answer starts from the stored values.
+    // The row was put back: the next answer starts from the stored values.
     EXPECT_EQ(p.q().recNo(), 1);
     EXPECT_EQ(p.q().text("e2_1"), "");
     p.bank.db().execScript("DROP TRIGGER refuse;");
     p.answer(1, "A");
     EXPECT_EQ(p.row(kQ1).mid(3), (QVariantList{1, -3}));
     EXPECT_EQ(p.chapter("030101"), (QVariantList{1, 1, 1}));
+}
+
+TEST(AnswerModel, AfterAFailedSaveTheNextSaveGoesToTheQuestionOnScreen)
+{
+    // A "new questions" set: reloading it after a failure would drop the questions answered in
+    // this window and shift every record number after them.
+    Practice p;
+    loadPracticeSet(p.bank.db(), p.q(), QStringLiteral("select * from tab_answ where ifnull(e2,'')='' order by a1"));
+    const int count = p.q().recordCount();
+    ASSERT_GE(count, 3);
+    p.q().moveTo(3);
+    const QString third = p.q().text("a1");
+    p.answer(1, "A");
+    p.answer(2, "A");
+
+    // The disk fills while the third answer is saved (the last write of the transaction fails).
+    p.bank.db().execScript(
+        "CREATE TEMP TRIGGER full BEFORE UPDATE ON tab_answ BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    EXPECT_THROW(p.answer(3, "B"), DbError);
+    EXPECT_EQ(p.q().recordCount(), count);
+    EXPECT_EQ(p.q().recNo(), 3);
+    EXPECT_EQ(p.q().text("a1"), third);
+    EXPECT_EQ(p.q().text("e2_1"), "");
+    EXPECT_EQ(p.bank.db().scalar("SELECT sum(A2) FROM tab_rz").toInt(), 2);
+
+    p.bank.db().execScript("DROP TRIGGER full;");
+    EXPECT_TRUE(p.answer(3, "B").counted);
+    EXPECT_EQ(p.row(third).value(1).toString(), "B");
+    EXPECT_EQ(p.bank.db().scalar("SELECT count(*) FROM tab_answ WHERE E2='B'").toInt(), 1);
+    EXPECT_EQ(p.bank.db().scalar("SELECT sum(A2) FROM tab_rz").toInt(), 3);
+    // The rows before it keep their window answers.
+    p.q().moveTo(1);
+    EXPECT_EQ(p.q().text("e2_1"), "A");
 }
 
 TEST(AnswerModel, OpeningASetResetsOnlyNonEmptyWindowAnswers)
@@ -259,16 +292,37 @@ TEST(AnswerModel, PicturesAndVerdicts)
     v = answerVerdict(SingleChoicePage, c, "C");
     EXPECT_EQ(v.given, "A");
     EXPECT_EQ(v.line, "很遗憾，做错了，请继续努力！");
-    // The self-assessment page shows no answer of its own.
-    c.chosenItem = 1;
-    v = answerVerdict(SubjectivePage, c, "1");
-    EXPECT_EQ(v.given, "");
-    EXPECT_EQ(v.line, "很遗憾，做错了，请继续努力！");
+    // Self-assessment: "会" is right against the key "1"; the panel shows the item's caption
+    // and the model answer, or the key's caption when there is none.
+    const struct {
+        int chosen;
+        const char* model;
+        const char* line;
+        const char* given;
+        const char* correct;
+    } selfAssessed[] = {
+        {1, "应当认定为正当防卫。", "恭喜你，做对了！", "会", "应当认定为正当防卫。"},
+        {0, "应当认定为正当防卫。", "很遗憾，做错了，请继续努力！", "不会", "应当认定为正当防卫。"},
+        {-1, "", "很遗憾，做错了，请继续努力！", "", "会"},
+    };
+    for (const auto& a : selfAssessed) {
+        c.chosenItem = a.chosen;
+        v = answerVerdict(SubjectivePage, c, "1", QString::fromUtf8(a.model));
+        EXPECT_EQ(v.line, QString::fromUtf8(a.line)) << a.chosen;
+        EXPECT_EQ(v.given, QString::fromUtf8(a.given)) << a.chosen;
+        EXPECT_EQ(v.correct, QString::fromUtf8(a.correct)) << a.chosen;
+    }
+    EXPECT_EQ(modelAnswerOf(QVariant()), "");
+    EXPECT_EQ(modelAnswerOf(QStringLiteral(" 应当认定为正当防卫。 ")), "应当认定为正当防卫。");
+    EXPECT_EQ(modelAnswerOf(QByteArray("{\\rtf1\\ansi First\\par Second}")), "First\nSecond");
 
-    EXPECT_EQ(AnswerPageForType(11, MultipleChoicePage), SingleChoicePage);
-    EXPECT_EQ(AnswerPageForType(14, SubjectivePage), MultipleChoicePage);
-    EXPECT_EQ(AnswerPageForType(31, SubjectivePage), SingleChoicePage); // answered A or B
-    EXPECT_EQ(AnswerPageForType(70, MultipleChoicePage), MultipleChoicePage);
+    // Every type has its page, whatever was shown before: only 11, 14 and true/false are choices.
+    const std::pair<int, AnswerPage> pages[] = {{11, SingleChoicePage}, {31, SingleChoicePage},
+                                                {14, MultipleChoicePage}, {22, SubjectivePage},
+                                                {64, SubjectivePage},     {70, SubjectivePage},
+                                                {72, SubjectivePage},     {74, SubjectivePage}};
+    for (const auto& [type, page] : pages)
+        EXPECT_EQ(AnswerPageForType(type), page) << type;
     for (int t : {22, 72, 73, 74})
         EXPECT_TRUE(isNoAnswerType(t));
     EXPECT_FALSE(isNoAnswerType(11));

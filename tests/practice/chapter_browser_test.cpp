@@ -95,7 +95,7 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
         if (!practice)
             return 0;
         browserHidden = !w.isVisible();
-        query = processValues().PracticeQuery;
+        query = practice->practiceQuery();
         d.show();
         // Answer the first question (a2 "B") wrongly, the second (a2 "A") rightly, then close.
         practice->singleOptions[0]->click();

@@ -142,9 +142,8 @@ TEST(AnswerPoints, SmallLayout)
 TEST(PracticeWindowPopups, NotesExplanationAndPointsFromTheWindow)
 {
     PracticeFixture f;
-    processValues().PracticeQuery = practiceSetSql(PracticeSet::New, "0301");
     TFrmLxxt w;
-    ASSERT_TRUE(w.OpenPracticeSet());
+    ASSERT_TRUE(w.OpenPracticeSet(practiceSetSql(PracticeSet::New, "0301")));
     w.show();
     ASSERT_EQ(DM1->Cn1Query_tm.text("a1"), kQ1);
     EXPECT_FALSE(w.epEfTrBtn4->isEnabled());

@@ -33,9 +33,8 @@ struct PracticeWindowTest {
 
     bool open(const QString& code = kChapter, PracticeSet set = PracticeSet::New)
     {
-        processValues().PracticeQuery = practiceSetSql(set, code);
         w = std::make_unique<TFrmLxxt>();
-        if (!w->OpenPracticeSet())
+        if (!w->OpenPracticeSet(practiceSetSql(set, code)))
             return false;
         w->show();
         return true;
@@ -269,10 +268,15 @@ TEST(PracticeWindow, CountdownMarksTheQuestionOnce)
     EXPECT_EQ(w.epIndiGauge1->progress(), 0);
     w.epEfTrBtn2Click();
     EXPECT_EQ(w.countdownTimer().interval(), 600); // a type without an answer time
-    // A type other than 11 and 14 keeps the page shown; 72 never reveals its answer.
-    EXPECT_EQ(w.shownPage(), MultipleChoicePage);
+    // A type other than 11 and 14 is self-assessed, whatever page came before; a letter key
+    // answers nothing there; 72 never reveals its answer.
+    EXPECT_EQ(w.shownPage(), SubjectivePage);
     t.key(Qt::Key_A);
+    EXPECT_TRUE(t.stored(id(72, 1), "E2").isNull() || t.stored(id(72, 1), "E2").toString().isEmpty());
+    w.subjectiveList->setCurrentIndex(1);
     w.epEfTrBtn3Click();
+    EXPECT_EQ(t.stored(id(72, 1), "E2").toString(), "1");
+    EXPECT_EQ(t.stored(id(72, 1), "E4").toInt(), 0);
     EXPECT_FALSE(w.epEfTrBtn6->isEnabled());
     w.close();
 }
@@ -382,11 +386,10 @@ TEST(PracticeWindow, AVariantChangesOnlyWhatItNames)
     v.design.rowLefts = {600, 700, 800};
     v.design.rowButtonWidth = 100;
     processValues().CurrentChapterCaption = "第一节";
-    processValues().PracticeQuery = practiceSetSql(PracticeSet::Review, "0301");
     f.bank.db().exec("UPDATE tab_answ SET E2='A', F1=1 WHERE A1='030101000001'");
     TFrmLxxt w(nullptr, v);
     w.epLabel2->setText("第一条");
-    ASSERT_TRUE(w.OpenPracticeSet());
+    ASSERT_TRUE(w.OpenPracticeSet(practiceSetSql(PracticeSet::Review, "0301")));
     w.show();
     EXPECT_EQ(w.epLabel2->text(), "第一条");
     EXPECT_FALSE(w.epEfTrBtn4->isVisibleTo(&w));

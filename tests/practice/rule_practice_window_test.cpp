@@ -33,13 +33,12 @@ struct RuleWindowTest {
     {
         processValues().ScreenMode = screenMode;
         processValues().CurrentChapterCaption = QStringLiteral("第一节");
-        processValues().PracticeQuery = kArticleSetSql;
     }
     bool open(const QString& article = kArticle)
     {
         w = std::make_unique<TFrmRuleLxxt>();
         w->epLabel2->setText(QStringLiteral("第一条"));
-        if (!w->OpenPracticeSet({article}))
+        if (!w->OpenPracticeSet(kArticleSetSql, {article}))
             return false;
         w->show();
         return true;

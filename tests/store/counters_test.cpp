@@ -9,7 +9,7 @@ using namespace qiming;
 using qiming::testing::TestBank;
 
 namespace {
-constexpr int Yes = 2, No = 1;
+constexpr bool Yes = true, No = false;
 
 QVariantList todayRow(TestBank& bank)
 {
@@ -103,11 +103,10 @@ TEST(BumpChapterCounters, WalksEveryExistingPrefix)
         EXPECT_EQ(chapter(bank, code).mid(0, 3), (QVariantList{1, 2, 1})) << code;
     EXPECT_EQ(chapter(bank, "030102").mid(0, 3), (QVariantList{0, 0, 0}));
 
-    // A one-character code touches only its own row; the walk fired the row-change hook.
+    // A one-character code touches only its own row.
     bank.dm().BumpChapterCounters("0", Yes, No);
     EXPECT_EQ(chapter(bank, "0").mid(0, 3), (QVariantList{2, 3, 1}));
     EXPECT_EQ(chapter(bank, "03").mid(0, 3), (QVariantList{1, 2, 1}));
-    EXPECT_EQ(processValues().CurrentChapterCaption, "科目甲");
 }
 
 TEST(BumpRuleCounters, CountsEachRowOncePerStatementAndKeepsIdsAsData)

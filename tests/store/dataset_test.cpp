@@ -119,3 +119,29 @@ TEST(Database, RegistersTheBankFunctions)
     EXPECT_EQ(bank.db().scalar("select CINT(86.4)").toInt(), 86);
     EXPECT_FALSE(bank.db().scalar("select len(NULL)").isValid());
 }
+
+TEST(Dataset, AFailedReloadLeavesTheRowSetAsItWas)
+{
+    TestBank bank(TestBank::sampleSql());
+    bank.db().exec("CREATE TABLE scratch AS SELECT A1, A2 FROM tab_answ");
+    Dataset set(bank.db(), "set");
+    set.setSql("select * from scratch order by A1", {}, "scratch");
+    set.open();
+    const int rows = set.recordCount();
+    ASSERT_GT(rows, 2);
+    set.moveTo(2);
+    const QString second = set.text("A1");
+
+    // The table goes away under the set: the reload fails, the rows stay readable.
+    bank.db().exec("DROP TABLE scratch");
+    EXPECT_THROW(set.requery(), DbError);
+    EXPECT_TRUE(set.isOpen());
+    EXPECT_EQ(set.recordCount(), rows);
+    EXPECT_EQ(set.recNo(), 2);
+    EXPECT_EQ(set.text("A1"), second);
+    for (int r = 1; r <= rows; ++r)
+        EXPECT_TRUE(set.moveTo(r));
+    set.close();
+    EXPECT_FALSE(set.isOpen());
+    EXPECT_EQ(set.recordCount(), 0);
+}

@@ -1,27 +1,28 @@
 #pragma once
-// The answer model of the practice windows: the answer text read from an answer page,
-// its judgement against the stored answer, what one recorded answer writes to the
-// question row and to the progress counters, and the state the answer controls and
-// side buttons are given for the question shown. No widgets here: the windows hand
-// over the state of their controls and apply what comes back.
+// The answer model of the practice and exam windows: the answer page of a question type,
+// the answer text read from a page, its judgement against the stored answer, the state the
+// answer controls and side buttons are given for the question shown, and the verdict of the
+// answer panel. No widgets here: the windows hand over the state of their controls and apply
+// what comes back. Recording an answer is in answer_recording.h.
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 
 namespace qiming {
 
 class Dataset;
-class TDM1;
 
 // Pages of the answer area.
 enum AnswerPage { SingleChoicePage = 0, MultipleChoicePage = 1, SubjectivePage = 4 };
 
 constexpr int kOptionButtons = 6; // "A".."F"
 
-// 11 selects the single-choice page, 14 the multiple-choice page; other types keep the page shown.
-int AnswerPageForType(int type, int currentPage);
+// 11 (and true/false, answered A or B) selects the single-choice page, 14 the multiple-choice
+// page; every other type is answered by self-assessment ("不会"/"会"), whatever was shown before.
+AnswerPage AnswerPageForType(int type);
 // Types whose reference answer is never revealed.
 bool isNoAnswerType(int type);
 // "A".."F" for 0..5.
@@ -68,33 +69,22 @@ QString noteCaptionFor(const Dataset& questions);
 // The controls of `page` restored from the answer given in this window (current row).
 AnswerControls fillAnswerControls(const Dataset& questions, int page);
 
+// The model answer of a self-assessed question: its explanation (RTF or text) as plain text.
+QString modelAnswerOf(const QVariant& explanation);
+
+// "不会" and "会", the self-assessment list's items.
+QString selfAssessmentItem(int index);
+
 // The answer panel's verdict.
 struct Verdict {
     QString line;    // "恭喜你，做对了！" or "很遗憾，做错了，请继续努力！"
     QString given;   // the user's answer as the panel shows it
-    QString correct; // a2
+    QString correct; // the key; for self-assessment the model answer
+    bool right = false;
 };
-Verdict answerVerdict(int page, const AnswerControls& controls, const QString& correct);
-
-// Outcome of recording one answer.
-struct RecordResult {
-    bool emptyAnswer = false; // nothing chosen: the window answer was cleared
-    bool counted = false;     // a new answer: counters were bumped
-    QuestionMark mark = QuestionMark::Unanswered;
-};
-
-// Records `answer` for the question at `record` (1-based in the filtered question set):
-// moves the set there, updates e1..e4, e2_1 of the row and bumps the day, chapter and
-// article counters, all in one transaction. An answer equal to the one already given in
-// this window is stored again without counting. An empty answer only clears e2_1.
-// Throws DbError; the data module's row sets are then reloaded to match the database.
-RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer);
-
-// Article, law and group ids of the question's linked articles: the slots k3..k12 up to
-// the first empty one. Duplicates are kept.
-struct LinkedArticles {
-    QStringList articles, laws, groups;
-};
-LinkedArticles linkedArticles(const Dataset& questions);
+// On the self-assessment page the chosen item is judged against the key ("1" = "会") and
+// shown by its caption; the model answer (the explanation as plain text) stands for the key.
+Verdict answerVerdict(int page, const AnswerControls& controls, const QString& correct,
+                      const QString& modelAnswer = QString());
 
 } // namespace qiming

@@ -1,7 +1,8 @@
 #pragma once
 // One answer in a paper: what it writes to the paper row, to the bank's own row and to the
-// progress counters; the review tools' states for a paper question; discarding a question
-// from future papers; the type caption of the exam window.
+// progress counters (counted as in practice, see answer_recording.h); the review tools' states
+// for a paper question; discarding a question from future papers; the type caption of the
+// exam window.
 
 #include <QString>
 
@@ -20,11 +21,12 @@ struct PaperAnswerResult {
 // the day, the chapter and its ancestors, the linked articles and the bank row
 // (UpdateBankRecord) are bumped, together with the paper row, in one transaction. An empty
 // answer only clears E2_1; nothing is taken back from the counters.
-// Throws DbError; the row sets involved are then reloaded to match the database.
+// Throws DbError after putting the paper row back as it was.
 PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QString& answer);
 
-// The bank's history of a question answered in a paper: E3, E4, E1, E2, E2_1 of its row in
-// the candidate query Cn1Query_tm. Nothing when that query is closed or lacks the question.
+// The bank's history of a question answered in a paper: E3, E4, E1, E2, E2_1 of its tab_answ
+// row, moved relative to what the bank holds. Nothing when the candidate query Cn1Query_tm is
+// closed or lacks the question.
 void UpdateBankRecord(TDM1& dm, const QString& id, const QString& answer);
 
 // The review tools for the paper's current question.
@@ -40,7 +42,7 @@ ReviewTools reviewToolsFor(const Dataset& paper);
 // Discards the paper's current question from future papers (f1 = 1, e2 = "zero" in the
 // paper row and in tab_answ), or undoes that (f1 = 0 in both, e2 = '' in the paper row; the
 // bank keeps "zero"). Both rows change in one transaction. Throws DbError.
-void discardQuestion(TDM1& dm, Dataset& paper, bool discard);
+void discardPaperQuestion(TDM1& dm, Dataset& paper, bool discard);
 
 // "单选题 每题1分 共80分" for the type of the current row of `types` (a tab_tx table).
 QString TypeScoreCaption(const Dataset& types);

@@ -1,0 +1,119 @@
+#include "answering/answer_recording.h"
+
+#include "store/data_module.h"
+
+#include <utility>
+
+namespace qiming {
+
+namespace {
+
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+AnswerFacts answerFacts(const QString& answer, const QString& key, const QString& lastAnswer,
+                        const QString& lastDate, const QString& today)
+{
+    AnswerFacts facts;
+    facts.firstToday = lastDate.left(10) != today;
+    facts.wrong = answer != key;
+    facts.previousWrong = lastAnswer.isEmpty() || lastAnswer != key;
+    facts.firstAnswer = lastAnswer.isEmpty();
+    return facts;
+}
+
+qint64 wrongBalanceAfter(qint64 balance, const AnswerFacts& facts)
+{
+    if (facts.firstAnswer)
+        return facts.wrong ? -3 : 0;
+    if (facts.wrong)
+        return balance - 1;
+    return balance < 0 ? balance + 1 : balance;
+}
+
+LinkedArticles linkedArticles(const Dataset& questions)
+{
+    LinkedArticles links;
+    for (int k = 3; k <= 12; ++k) {
+        const QString id = questions.text(QStringLiteral("k%1").arg(k));
+        if (id.isEmpty())
+            break;
+        links.articles << id;
+        links.laws << id.left(6);
+        links.groups << id.left(2);
+    }
+    return links;
+}
+
+void countAnswer(TDM1& dm, const AnswerFacts& facts, const QString& chapter, const LinkedArticles& links)
+{
+    dm.LogDailyProgress(facts.firstToday, facts.wrong, facts.previousWrong);
+    dm.BumpChapterCounters(chapter, facts.firstAnswer, facts.wrong);
+    if (!links.articles.isEmpty())
+        dm.BumpRuleCounters(links.articles, links.laws, links.groups, facts.firstAnswer, facts.wrong);
+}
+
+RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer)
+{
+    RecordResult result;
+    if (record <= 0 || !questions.moveTo(record))
+        return result;
+    const QString key = questions.text(field("a2"));
+    const Dataset::SavedRow saved = questions.saveCurrentRow();
+    try {
+        Transaction tx(dm.ADOCn1);
+        questions.edit();
+        if (answer.isEmpty()) {
+            result.emptyAnswer = true;
+            questions.setValue(field("e2_1"), QString());
+        } else {
+            const QString today = dm.todayText();
+            if (answer != questions.text(field("e2_1"))) {
+                const AnswerFacts facts = answerFacts(answer, key, questions.text(field("e2")),
+                                                      questions.text(field("e1")), today);
+                questions.setValue(field("e4"), wrongBalanceAfter(questions.integer(field("e4")), facts));
+                questions.setValue(field("e3"), questions.integer(field("e3")) + 1);
+                countAnswer(dm, facts, questions.text(field("a10")), linkedArticles(questions));
+                result.counted = true;
+            }
+            questions.setValue(field("e2_1"), answer);
+            questions.setValue(field("e2"), answer);
+            questions.setValue(field("e1"), today);
+        }
+        questions.post();
+        tx.commit();
+    } catch (...) {
+        questions.restoreRow(saved);
+        throw;
+    }
+    result.mark = markFor(answer, key);
+    return result;
+}
+
+void discardInBank(Database& db, const QString& id, bool discard)
+{
+    db.exec(discard ? QStringLiteral("update tab_answ set f1=1, e2='zero' where a1=?")
+                    : QStringLiteral("update tab_answ set f1=0 where a1=?"),
+            {id});
+}
+
+void discardQuestion(Dataset& questions, bool discard)
+{
+    const Dataset::SavedRow saved = questions.saveCurrentRow();
+    try {
+        questions.edit();
+        questions.setValue(field("f1"), discard ? 1 : 0);
+        if (discard)
+            questions.setValue(field("e2"), QStringLiteral("zero"));
+        questions.post();
+    } catch (...) {
+        questions.restoreRow(saved);
+        throw;
+    }
+}
+
+} // namespace qiming
