@@ -34,8 +34,12 @@ void TFrmExam::KZTimeCounter1Timer()
     // what it holds, and end the exam on the next tick, once its own event loop has returned.
     QWidget* top = QApplication::activeModalWidget();
     if (top && top != this) {
-        if (isAncestorOf(top))
-            top->close();
+        for (const QObject* owner = top->parent(); owner; owner = owner->parent()) {
+            if (owner == this) {
+                top->close();
+                break;
+            }
+        }
         return;
     }
     endOnTime();

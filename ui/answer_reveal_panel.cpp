@@ -67,9 +67,10 @@ void AnswerRevealPanel::showVerdict(const Verdict& verdict)
     Memo2->setPlainText(verdict.correct);
     // A model answer runs to paragraphs: smaller type and a scroll bar instead of a key's big letters.
     constexpr int kShortAnswer = 12;
-    const bool longAnswer = verdict.correct.size() > kShortAnswer;
-    Memo2->setFont(longAnswer ? style::songFont(16) : style::sansFont(20, true));
-    Memo2->setVerticalScrollBarPolicy(longAnswer ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    longAnswer_ = verdict.correct.size() > kShortAnswer;
+    Memo2->setFont(longAnswer_ ? style::songFont(16) : style::sansFont(20, true));
+    Memo2->setVerticalScrollBarPolicy(longAnswer_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    arrange();
 }
 
 void AnswerRevealPanel::toggleWith(QAbstractButton& button, const Verdict& verdict)
@@ -96,7 +97,21 @@ void AnswerRevealPanel::placeOver(const QRect& questionArea)
 {
     area_ = questionArea;
     setGeometry(area_.x(), area_.y(), isOpen() ? area_.width() : 0, area_.height());
+    arrange();
+}
+
+void AnswerRevealPanel::arrange()
+{
     const int w = area_.width(), h = area_.height();
+    if (longAnswer_) {
+        // A model answer: the verdict and the choice on top, the answer filling the rest.
+        Lb_answtip->setGeometry(20, 12, w - 40, 44);
+        yourAnswerCaption_->setGeometry(30, 66, 120, 40);
+        Memo1->setGeometry(150, 62, 220, 46);
+        correctAnswerCaption_->setGeometry(30, 118, 120, 40);
+        Memo2->setGeometry(30, 160, w - 60, std::max(46, h - 160 - 16));
+        return;
+    }
     Lb_answtip->setGeometry(20, h / 2 - 130, w - 40, 50);
     yourAnswerCaption_->setGeometry(w / 2 - 180, h / 2 - 50, 120, 40);
     Memo1->setGeometry(w / 2 - 50, h / 2 - 54, 220, 46);

@@ -41,8 +41,10 @@ public:
 
 private:
     void animateTo(int target);
+    void arrange();
 
     QRect area_;
+    bool longAnswer_ = false;
     QLabel* yourAnswerCaption_;
     QLabel* correctAnswerCaption_;
 };

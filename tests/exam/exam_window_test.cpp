@@ -329,3 +329,33 @@ TEST(ExamWindow, PauseDoesNotCountAndALateTickStillEndsTheExam)
     EXPECT_EQ(f.scalar("select A6 from tab_cj").toDouble(), 1.0); // the current answer was stored
     EXPECT_TRUE(f.prompts.isEmpty());
 }
+
+TEST(ExamWindow, TheTimeLimitClosesAnOpenNoteKeepingItAndHandsIn)
+{
+    ExamWindowFixture f(examBankSql(3, 2));
+    auto w = f.newPaper();
+    key(*w, Qt::Key_B);
+    bool stillOpenAfterLimit = true;
+    f.onModal = [&](QDialog& d) {
+        auto* note = d.findChild<QPlainTextEdit*>(QStringLiteral("DBMemo1"));
+        if (!note)
+            return 0;
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        note->setPlainText(QStringLiteral("时间到前写下的笔记"));
+        // The limit passes while the note is open: the tick closes it.
+        f.now = 7'200'000;
+        w->KZTimeCounter1Timer();
+        stillOpenAfterLimit = d.isVisible();
+        return 0;
+    };
+    w->epEfTrBtn5->click();
+    EXPECT_FALSE(stillOpenAfterLimit);
+    EXPECT_EQ(f.scalar("select A14 from tab_exam1 where A1=(select min(A1) from tab_exam1 where A13=11)").toString(),
+              "时间到前写下的笔记");
+    // The next tick hands the paper in.
+    w->KZTimeCounter1Timer();
+    EXPECT_EQ(f.messages, QStringList{"提示|很遗憾，考试时间到了！"});
+    EXPECT_EQ(w->mode(), ExamMode::Old);
+    EXPECT_EQ(f.scalar("select A6 from tab_cj where A1='tab_exam1'").toDouble(), 1.0);
+}

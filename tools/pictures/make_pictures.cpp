@@ -84,8 +84,10 @@ void questionAndTypeButtons()
     save(buttonFace(qw, qh, blueTop, blueBottom, blueLine, false), QStringLiteral("qmkbup.bmp"));
     save(buttonFace(qw, qh, QColor(0x3A, 0x7C, 0xC8), style::accent(), style::accentDark(), true),
          QStringLiteral("qmkbdw.bmp"));
-    save(buttonFace(qw, qh, QColor(0xE4, 0xEE, 0xFB), QColor(0xBF, 0xD4, 0xF0), style::accent(), false,
-                    style::accent()),
+    // Answered, not yet judged: a warm amber face, plainly apart from the blue of an open
+    // question and from the green and red of review.
+    save(buttonFace(qw, qh, QColor(0xFF, 0xE6, 0xA3), QColor(0xF2, 0xBC, 0x45), QColor(0xB0, 0x7A, 0x10), false,
+                    QColor(0x9A, 0x5B, 0x00)),
          QStringLiteral("qmkbover.bmp"));
     save(buttonFace(qw, qh, QColor(0xEC, 0xF8, 0xEE), QColor(0xC4, 0xE8, 0xCC), style::rightAnswer(), false),
          QStringLiteral("qmkbyes.bmp"));
