@@ -99,7 +99,7 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
         d.show();
         // Answer the first question (a2 "B") wrongly, the second (a2 "A") rightly, then close.
         practice->singleOptions[0]->click();
-        practice->epEfTrBtn2Click();
+        practice->epEfTrBtn2->click();
         practice->singleOptions[0]->click();
         d.close();
         return 0;

@@ -162,16 +162,16 @@ TEST(PracticeWindowPopups, NotesExplanationAndPointsFromTheWindow)
         d.close();
         return 0;
     };
-    w.epEfTrBtn5Click();
+    w.epEfTrBtn5->click();
     EXPECT_EQ(w.epEfTrBtn5->text(), "有内容");
     EXPECT_EQ(f.scalar("SELECT A14 FROM tab_answ WHERE A1=?", {kQ1}).toString(), "记住");
 
     w.singleOptions[1]->click();
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     ASSERT_TRUE(w.epEfTrBtn4->isEnabled());
     ASSERT_TRUE(w.epEfTrBtn9->isEnabled());
-    w.epEfTrBtn4Click();
-    w.epEfTrBtn9Click();
+    w.epEfTrBtn4->click();
+    w.epEfTrBtn9->click();
     EXPECT_EQ(seen, (QStringList{"jx:解析一", "points:2"}));
     EXPECT_TRUE(w.isVisible());
     w.close();

@@ -92,21 +92,21 @@ TEST(PracticeWindow, GroupsOfTwentyAndNavigationAcrossThem)
     // "下一题" on the last question of group 1 opens group 2 on its first question, N = 1.
     w.fcBG_th->press(19);
     EXPECT_EQ(w.Label12->text(), "20");
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     EXPECT_EQ(w.CurrentRecord, 21);
     EXPECT_EQ(t.shown(), id(11, 21));
     EXPECT_EQ(w.Label12->text(), "1");
     EXPECT_EQ(w.Lb_zb->text(), "2");
     EXPECT_TRUE(w.FlatSpeedButton1->isEnabled());
     // "上一题" there shows the first question of group 1, not the twentieth.
-    w.epEfTrBtn1Click();
+    w.epEfTrBtn1->click();
     EXPECT_EQ(w.CurrentRecord, 1);
     EXPECT_EQ(w.Lb_zb->text(), "1");
     EXPECT_FALSE(w.FlatSpeedButton1->isEnabled());
 
     // The last group holds five questions.
-    w.FlatSpeedButton2Click();
-    w.FlatSpeedButton2Click();
+    w.FlatSpeedButton2->click();
+    w.FlatSpeedButton2->click();
     EXPECT_EQ(w.Lb_zb->text(), "3");
     EXPECT_EQ(t.enabledQuestionButtons(), 5);
     EXPECT_EQ(w.fcBG_th->button(5)->tag(), 0);
@@ -114,7 +114,7 @@ TEST(PracticeWindow, GroupsOfTwentyAndNavigationAcrossThem)
     EXPECT_FALSE(w.FlatSpeedButton2->isEnabled());
     w.fcBG_th->press(4);
     EXPECT_FALSE(w.epEfTrBtn2->isEnabled());
-    w.FlatSpeedButton1Click();
+    w.FlatSpeedButton1->click();
     EXPECT_EQ(w.Lb_zb->text(), "2");
     EXPECT_TRUE(w.FlatSpeedButton2->isEnabled());
     w.close();
@@ -127,7 +127,7 @@ TEST(PracticeWindow, SetsOfTwentyAndTwentyOne)
         ASSERT_TRUE(t.open());
         EXPECT_EQ(t.w->FlatSpeedButton2->isEnabled(), total == 21) << total;
         if (total == 21) {
-            t.w->FlatSpeedButton2Click();
+            t.w->FlatSpeedButton2->click();
             EXPECT_EQ(t.enabledQuestionButtons(), 1);
             EXPECT_EQ(t.w->fcBG_th->button(0)->tag(), 21);
             EXPECT_FALSE(t.w->FlatSpeedButton2->isEnabled());
@@ -193,7 +193,7 @@ TEST(PracticeWindow, AnsweringWithKeysAndButtons)
     t.key(Qt::Key_C);
     t.key(Qt::Key_E);
     EXPECT_FALSE(w.singleOptions[2]->isChecked());
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(t.f.prompts.value(0), "提示|请先做出答案！");
     EXPECT_EQ(t.stored(id(11, 2), "E2_1").toString(), "");
     EXPECT_EQ(t.stored(id(11, 2), "E2").toString(), "A");
@@ -201,7 +201,7 @@ TEST(PracticeWindow, AnsweringWithKeysAndButtons)
     // A mouse click on an option works like its key.
     QTest::mouseClick(w.singleOptions[3], Qt::LeftButton);
     EXPECT_FALSE(w.singleOptions[4]->isChecked());
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(t.stored(id(11, 2), "E2").toString(), "D");
     EXPECT_EQ(t.f.prompts.size(), 1);
     EXPECT_EQ(w.fcBG_th->button(1)->downPicture().cacheKey(), w.picture(ButtonPicture::DownWrong).cacheKey());
@@ -223,13 +223,13 @@ TEST(PracticeWindow, MultipleChoiceAndTheAnswerPanel)
     t.key(Qt::Key_B);
     t.key(Qt::Key_C);
     t.key(Qt::Key_B); // toggled off again
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(t.stored(id(14, 1), "E2").toString(), "ACD");
     EXPECT_TRUE(w.epEfTrBtn6->isEnabled());
     EXPECT_TRUE(w.epEfTrBtn4->isEnabled());
     EXPECT_TRUE(w.epEfTrBtn9->isEnabled());
 
-    w.epEfTrBtn6Click();
+    w.epEfTrBtn6->click();
     EXPECT_EQ(w.Lb_answtip->text(), "恭喜你，做对了！");
     EXPECT_EQ(w.Memo1->toPlainText(), "ACD");
     EXPECT_EQ(w.Memo2->toPlainText(), "ACD");
@@ -262,11 +262,11 @@ TEST(PracticeWindow, CountdownMarksTheQuestionOnce)
     EXPECT_EQ(t.stored(id(11, 1), "csbs").toString(), "Y");
     // Practising goes on: the answer is recorded as usual.
     t.key(Qt::Key_B);
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     EXPECT_EQ(t.stored(id(11, 1), "E2").toString(), "B");
     EXPECT_EQ(w.countdownTimer().interval(), 60); // type 14
     EXPECT_EQ(w.epIndiGauge1->progress(), 0);
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     EXPECT_EQ(w.countdownTimer().interval(), 600); // a type without an answer time
     // A type other than 11 and 14 is self-assessed, whatever page came before; a letter key
     // answers nothing there; 72 never reveals its answer.
@@ -274,7 +274,7 @@ TEST(PracticeWindow, CountdownMarksTheQuestionOnce)
     t.key(Qt::Key_A);
     EXPECT_TRUE(t.stored(id(72, 1), "E2").isNull() || t.stored(id(72, 1), "E2").toString().isEmpty());
     w.subjectiveList->setCurrentIndex(1);
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(t.stored(id(72, 1), "E2").toString(), "1");
     EXPECT_EQ(t.stored(id(72, 1), "E4").toInt(), 0);
     EXPECT_FALSE(w.epEfTrBtn6->isEnabled());
@@ -287,17 +287,17 @@ TEST(PracticeWindow, DiscardAndUndo)
     ASSERT_TRUE(t.open());
     TFrmLxxt& w = *t.w;
     EXPECT_EQ(w.epEfTrBtn10->text(), "题目作废");
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     EXPECT_EQ(t.stored(id(11, 1), "F1").toInt(), 1);
     EXPECT_EQ(t.stored(id(11, 1), "E2").toString(), "zero");
     EXPECT_EQ(w.Label21->text(), "本题已被您作废！");
     EXPECT_EQ(w.epEfTrBtn10->text(), "取消作废");
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     EXPECT_EQ(t.stored(id(11, 1), "F1").toInt(), 0);
     EXPECT_EQ(t.stored(id(11, 1), "E2").toString(), "zero"); // never new again
     EXPECT_EQ(w.Label21->text(), "本题曾被作废，现已被您取消！");
     EXPECT_EQ(w.epEfTrBtn10->text(), "题目作废");
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     // Shown again, a discarded question says so.
     w.fcBG_th->press(1);
     EXPECT_EQ(w.Label21->text(), "");
@@ -327,9 +327,9 @@ INSERT INTO tab_exer (A1, A15, jx) VALUES ('0301091100010001-01', '小题一', N
     EXPECT_EQ(w.Re1->toPlainText(), "共同题干");
     EXPECT_EQ(w.Re2->toPlainText(), "小题一");
     EXPECT_EQ(w.Label15->text(), "1");
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     EXPECT_EQ(w.Re2->toPlainText(), "小题二");
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     EXPECT_FALSE(w.Re2->isVisibleTo(&w));
     EXPECT_EQ(w.Re1->toPlainText(), "普通题");
     EXPECT_EQ(w.Label15->text(), "3"); // answered twice in earlier windows
@@ -400,9 +400,9 @@ TEST(PracticeWindow, AVariantChangesOnlyWhatItNames)
     EXPECT_EQ(w.findChild<QLabel*>("Label3"), w.Lb_zs);
     EXPECT_EQ(w.Label21->text(), "本题已被您作废！");
     EXPECT_EQ(w.epEfTrBtn10->text(), "取消作废");
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     EXPECT_EQ(w.epEfTrBtn10->text(), "本题作废");
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(f.prompts, QStringList{"提示|题还没做呢！"});
     w.close();
 }

@@ -84,7 +84,7 @@ TEST(RulePracticeWindow, NamesCaptionsAndHiddenActions)
 
     // Answered, "解析" stays out of sight while "考点" comes on.
     w.singleOptions[1]->click();
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_FALSE(w.epEfTrBtn4->isVisibleTo(&w));
     EXPECT_TRUE(w.epEfTrBtn9->isEnabled());
     w.close();
@@ -101,15 +101,15 @@ TEST(RulePracticeWindow, DiscardCaptionsAndNoAnswerPrompt)
     EXPECT_EQ(w.epEfTrBtn10->text(), "本题作废");
     EXPECT_EQ(w.Label21->text(), "");
 
-    w.epEfTrBtn3Click();
+    w.epEfTrBtn3->click();
     EXPECT_EQ(t.f.prompts, QStringList{"提示|题还没做呢！"});
 
     // The first click acts on the caption set when the question was shown: it discards.
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     EXPECT_EQ(t.stored("SELECT F1 || E2 FROM tab_answ WHERE A1=?", {kQ1}).toString(), "1zero");
     EXPECT_EQ(w.Label21->text(), "本题已被您作废！");
     EXPECT_EQ(w.epEfTrBtn10->text(), "取消作废");
-    w.epEfTrBtn10Click();
+    w.epEfTrBtn10->click();
     EXPECT_EQ(t.stored("SELECT F1 FROM tab_answ WHERE A1=?", {kQ1}).toInt(), 0);
     EXPECT_EQ(w.Label21->text(), "本题曾被作废，现已被您取消！");
     EXPECT_EQ(w.epEfTrBtn10->text(), "本题作废");
@@ -129,7 +129,7 @@ TEST(RulePracticeWindow, AnswerBumpsTheQuestionsChapterAndItsArticles)
     ASSERT_TRUE(t.open());
     TFrmRuleLxxt& w = *t.w;
     QTest::keyClick(&w, Qt::Key_B); // right
-    w.epEfTrBtn2Click();
+    w.epEfTrBtn2->click();
     w.close();
     EXPECT_EQ(t.stored("SELECT E2 FROM tab_answ WHERE A1=?", {kQ1}).toString(), "B");
     EXPECT_EQ(t.stored("SELECT C4 || ' ' || D1 FROM tab_kmmc WHERE C1='030101'").toString(), "1 1");
