@@ -106,13 +106,7 @@ public:
     QLabel* Label7;    // type caption
     QLabel* Label1;    // status line
     StemView* Panel1;  // question area
-    QSplitter* Splitter1;
-    RichTextViewer* Re1;
-    RichTextViewer* Re2;
-    AnswerRevealPanel* Panel2; // answer reveal
-    QLabel* Lb_answtip;
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
+    AnswerRevealPanel* Panel2; // answer reveal: Lb_answtip, Memo1, Memo2
     AnswerPad* Notebook1;
     std::array<OptionButton*, 6> fcBG_one{};
     std::array<OptionButton*, 6> fcBG_many{};

@@ -96,15 +96,9 @@ void TFrmExam::buildComponents()
 
     // Question area: the group's shared stem above, the question's own text below.
     Panel1 = new StemView(QStringLiteral("Splitter1"), this);
-    Splitter1 = Panel1->splitter;
-    Re1 = Panel1->Re1;
-    Re2 = Panel1->Re2;
 
     // Answer reveal: opens over the question area.
     Panel2 = new AnswerRevealPanel(this);
-    Lb_answtip = Panel2->Lb_answtip;
-    Memo1 = Panel2->Memo1;
-    Memo2 = Panel2->Memo2;
 
     Notebook1 = new AnswerPad(this);
     fcBG_one = Notebook1->singleOptions;

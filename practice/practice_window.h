@@ -131,13 +131,7 @@ public:
     QLabel* Label21; // status
     QLabel* Label24; // edit mark
     StemView* Panel1;
-    QSplitter* FlatSplitter1;
-    RichTextViewer* Re1;
-    RichTextViewer* Re2;
     AnswerRevealPanel* Panel2;
-    QLabel* Lb_answtip;
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
     Gauge* epIndiGauge1;
     AnswerPad* Notebook1;
     std::array<OptionButton*, kOptionButtons> singleOptions{};

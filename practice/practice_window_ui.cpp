@@ -104,15 +104,9 @@ void TFrmLxxt::buildComponents()
 
     // Stem area: shared stem above, the part's own stem below when there is one.
     Panel1 = new StemView(QStringLiteral("FlatSplitter1"), this);
-    FlatSplitter1 = Panel1->splitter;
-    Re1 = Panel1->Re1;
-    Re2 = Panel1->Re2;
 
     // Answer panel: opens over the stem area.
     Panel2 = new AnswerRevealPanel(this);
-    Lb_answtip = Panel2->Lb_answtip;
-    Memo1 = Panel2->Memo1;
-    Memo2 = Panel2->Memo2;
 
     epIndiGauge1 = new Gauge(this);
     epIndiGauge1->setObjectName(QStringLiteral("epIndiGauge1"));

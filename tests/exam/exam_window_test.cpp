@@ -1,6 +1,7 @@
 #include "exam_window_fixture.h"
 
 #include "exam/pause_cover.h"
+#include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
 #include "ui/image_button.h"
 #include "ui/option_button.h"
@@ -64,13 +65,13 @@ TEST(ExamWindow, QuestionPanelNavigationAndSharedStems)
     // The group's part shows the shared stem above its own text; the next question hides it.
     w->fcBG_th->press(3);
     EXPECT_EQ(w->paper().text("A1"), "030101G000000001-1");
-    EXPECT_FALSE(w->Re2->isHidden());
-    EXPECT_EQ(w->Re1->toPlainText(), "共同题干");
-    EXPECT_EQ(w->Re2->toPlainText(), "第一问");
+    EXPECT_FALSE(w->Panel1->Re2->isHidden());
+    EXPECT_EQ(w->Panel1->Re1->toPlainText(), "共同题干");
+    EXPECT_EQ(w->Panel1->Re2->toPlainText(), "第一问");
     key(*w, Qt::Key_Return);
     EXPECT_EQ(w->Label5->text(), "5");
-    EXPECT_TRUE(w->Re2->isHidden());
-    EXPECT_EQ(w->Re1->toPlainText(), "题干");
+    EXPECT_TRUE(w->Panel1->Re2->isHidden());
+    EXPECT_EQ(w->Panel1->Re1->toPlainText(), "题干");
     EXPECT_EQ(w->shownPage(), MultipleChoicePage);
     EXPECT_EQ(w->Label7->text(), "多选题 每题2分 共80分");
 
@@ -179,9 +180,9 @@ TEST(ExamWindow, CaseQuestionsAreSelfAssessedScoredAndRevealTheirModelAnswer)
     EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), 1);
     ASSERT_TRUE(w->epEfTrBtn6->isEnabled());
     w->epEfTrBtn6->click();
-    EXPECT_EQ(w->Lb_answtip->text(), "恭喜你，做对了！");
-    EXPECT_EQ(w->Memo1->toPlainText(), "会");
-    EXPECT_EQ(w->Memo2->toPlainText(), "应当支持原告的请求。");
+    EXPECT_EQ(w->Panel2->Lb_answtip->text(), "恭喜你，做对了！");
+    EXPECT_EQ(w->Panel2->Memo1->toPlainText(), "会");
+    EXPECT_EQ(w->Panel2->Memo2->toPlainText(), "应当支持原告的请求。");
 }
 
 TEST(ExamWindow, SubmitGradesAndRetentionFollowsLeastMark)

@@ -98,17 +98,17 @@ TEST(ExamReview, AnswerPanelOpensClosesAndShutsWhenMoving)
     w->epEfTrBtn6->click();
     EXPECT_EQ(w->epEfTrBtn6->text(), "返回");
     EXPECT_EQ(w->Panel2->width(), w->Panel1->width());
-    EXPECT_EQ(w->Lb_answtip->text(), "很遗憾，做错了，请继续努力！");
-    EXPECT_EQ(w->Memo1->toPlainText(), "");
-    EXPECT_EQ(w->Memo2->toPlainText(), "B");
+    EXPECT_EQ(w->Panel2->Lb_answtip->text(), "很遗憾，做错了，请继续努力！");
+    EXPECT_EQ(w->Panel2->Memo1->toPlainText(), "");
+    EXPECT_EQ(w->Panel2->Memo2->toPlainText(), "B");
     w->epEfTrBtn6->click();
     EXPECT_EQ(w->epEfTrBtn6->text(), "答案");
     EXPECT_EQ(w->Panel2->width(), 0);
 
     w->fcBG_th->press(0); // answered right
     w->epEfTrBtn6->click();
-    EXPECT_EQ(w->Lb_answtip->text(), "恭喜你，做对了！");
-    EXPECT_EQ(w->Memo1->toPlainText(), "B");
+    EXPECT_EQ(w->Panel2->Lb_answtip->text(), "恭喜你，做对了！");
+    EXPECT_EQ(w->Panel2->Memo1->toPlainText(), "B");
     w->fcBG_th->press(2);
     EXPECT_EQ(w->Panel2->width(), 0);
     EXPECT_EQ(w->epEfTrBtn6->text(), "答案");

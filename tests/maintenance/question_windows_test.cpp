@@ -442,7 +442,7 @@ TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
     };
     practice.epEfTrBtn11Click();
     EXPECT_TRUE(practice.countdownTimer().isActive());
-    EXPECT_EQ(practice.Re1->toPlainText(), "新题干");
+    EXPECT_EQ(practice.Panel1->Re1->toPlainText(), "新题干");
     EXPECT_EQ(practice.Label24->text(), "本题被您修改过");
     // The answer page follows the saved option count at once.
     EXPECT_TRUE(practice.singleOptions[2]->isVisibleTo(&practice));

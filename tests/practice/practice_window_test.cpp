@@ -230,9 +230,9 @@ TEST(PracticeWindow, MultipleChoiceAndTheAnswerPanel)
     EXPECT_TRUE(w.epEfTrBtn9->isEnabled());
 
     w.epEfTrBtn6->click();
-    EXPECT_EQ(w.Lb_answtip->text(), "恭喜你，做对了！");
-    EXPECT_EQ(w.Memo1->toPlainText(), "ACD");
-    EXPECT_EQ(w.Memo2->toPlainText(), "ACD");
+    EXPECT_EQ(w.Panel2->Lb_answtip->text(), "恭喜你，做对了！");
+    EXPECT_EQ(w.Panel2->Memo1->toPlainText(), "ACD");
+    EXPECT_EQ(w.Panel2->Memo2->toPlainText(), "ACD");
     EXPECT_EQ(w.Panel2->width(), w.Panel1->width());
     EXPECT_EQ(w.epEfTrBtn6->text(), "返回");
     // Another question shuts the panel at once.
@@ -323,15 +323,15 @@ INSERT INTO tab_exer (A1, A15, jx) VALUES ('0301091100010001-01', '小题一', N
 )SQL");
     ASSERT_TRUE(t.open());
     TFrmLxxt& w = *t.w;
-    EXPECT_TRUE(w.Re2->isVisibleTo(&w));
-    EXPECT_EQ(w.Re1->toPlainText(), "共同题干");
-    EXPECT_EQ(w.Re2->toPlainText(), "小题一");
+    EXPECT_TRUE(w.Panel1->Re2->isVisibleTo(&w));
+    EXPECT_EQ(w.Panel1->Re1->toPlainText(), "共同题干");
+    EXPECT_EQ(w.Panel1->Re2->toPlainText(), "小题一");
     EXPECT_EQ(w.Label15->text(), "1");
     w.epEfTrBtn2->click();
-    EXPECT_EQ(w.Re2->toPlainText(), "小题二");
+    EXPECT_EQ(w.Panel1->Re2->toPlainText(), "小题二");
     w.epEfTrBtn2->click();
-    EXPECT_FALSE(w.Re2->isVisibleTo(&w));
-    EXPECT_EQ(w.Re1->toPlainText(), "普通题");
+    EXPECT_FALSE(w.Panel1->Re2->isVisibleTo(&w));
+    EXPECT_EQ(w.Panel1->Re1->toPlainText(), "普通题");
     EXPECT_EQ(w.Label15->text(), "3"); // answered twice in earlier windows
     EXPECT_EQ(w.Label21->text(), "本题是您加入的题目！");
     EXPECT_EQ(w.Label24->text(), "本题被您修改过");
