@@ -98,12 +98,18 @@ protected:
     }
     void TearDown() override { run("chmod", {"-R", "u+w", work.path()}); }
 
-    std::unique_ptr<QProcess> start(const QStringList& args = {})
+    using Running = std::unique_ptr<QProcess, void (*)(QProcess*)>;
+    Running start(const QStringList& args = {})
     {
-        auto p = std::make_unique<QProcess>();
+        auto p = std::unique_ptr<QProcess, void (*)(QProcess*)>(new QProcess, [](QProcess* q) {
+            q->kill(); // a failed check leaves no program running
+            q->waitForFinished();
+            delete q;
+        });
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(prefix + "/bin/qiming", args);
+        p->waitForStarted();
         return p;
     }
 
@@ -153,12 +159,12 @@ TEST_F(Installed, StartsFromAReadOnlyPrefixKeepsAnswersAndTakesAContentUpdate)
     // First start: the user's bank is made from the shipped one; a second copy on the same
     // bank hands its command to the first and ends at once.
     auto first = start();
-    ASSERT_TRUE(waitFor([&] { return holdsLock(userBank, *first); }, 30000)) << first->readAll().toStdString();
-    ASSERT_TRUE(QFile::exists(userBank));
+    ASSERT_TRUE(waitFor([&] { return holdsLock(userBank, *first) && QFile::exists(userBank); }, 30000))
+        << first->readAll().toStdString();
     auto second = start({"--command", "szjh"});
     ASSERT_TRUE(second->waitForFinished(15000));
     EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_FALSE(first->waitForFinished(500)) << first->readAll().toStdString();
     first->kill();
     first->waitForFinished();
 
