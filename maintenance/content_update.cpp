@@ -159,24 +159,34 @@ ContentUpdateResult applyContentUpdate(Database& db, const QString& shippedPath)
 
     // Question counts grow by the added questions only, as question entry counts them: a chapter
     // and each ancestor by prefix; each article, law entry and group a question links to, once.
-    const QString added = QStringLiteral("(SELECT A1 FROM temp.added_questions)");
-    db.exec(QStringLiteral("UPDATE main.tab_kmmc SET C3 = ifnull(C3,0) + (SELECT count(*) FROM main.tab_answ a "
-                           "WHERE a.A1 IN %1 AND substr(a.A10,1,length(tab_kmmc.C1)) = tab_kmmc.C1) "
-                           "WHERE C1 IS NOT NULL AND C1 <> ''")
-                .arg(added));
-    const QString links = QStringList(std::begin(kLinkColumns), std::end(kLinkColumns)).join(QStringLiteral(",a."));
-    db.exec(QStringLiteral("UPDATE main.tab_rule SET q = ifnull(q,0) + (SELECT count(*) FROM main.tab_answ a "
-                           "WHERE a.A1 IN %1 AND tab_rule.ftid IN (a.%2))")
-                .arg(added, links));
-    QStringList prefixMatch;
+    // CROSS JOIN keeps the few added rows outside, each probing the questions by key.
+    const QString addedRows = QStringLiteral("temp.added_questions n CROSS JOIN main.tab_answ a ON a.A1 = n.A1");
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.added_sections"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE added_sections AS SELECT a.A10 AS code, count(*) AS c FROM %1 "
+                           "GROUP BY a.A10")
+                .arg(addedRows));
+    db.exec(QStringLiteral("UPDATE main.tab_kmmc SET C3 = ifnull(C3,0) + (SELECT sum(t.c) FROM temp.added_sections t "
+                           "WHERE substr(t.code,1,length(tab_kmmc.C1)) = tab_kmmc.C1) "
+                           "WHERE C1 <> '' AND EXISTS (SELECT 1 FROM temp.added_sections t "
+                           "WHERE substr(t.code,1,length(tab_kmmc.C1)) = tab_kmmc.C1)"));
+    // Each (question, article) pair once, however many slots name the article.
+    QStringList linkRows;
     for (const QString& k : kLinkColumns)
-        prefixMatch << QStringLiteral("substr(a.%1,1,length(tab_fgmc.id)) = tab_fgmc.id").arg(k);
-    db.exec(QStringLiteral("UPDATE main.tab_fgmc SET q = ifnull(q,0) + (SELECT count(*) FROM main.tab_answ a "
-                           "WHERE a.A1 IN %1 AND (%2)) WHERE id IS NOT NULL AND id <> ''")
-                .arg(added, prefixMatch.join(QStringLiteral(" OR "))));
+        linkRows << QStringLiteral("SELECT a.A1 AS A1, a.%1 AS ftid FROM %2 WHERE ifnull(a.%1,'') <> ''").arg(k, addedRows);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.added_links"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE added_links AS ") + linkRows.join(QStringLiteral(" UNION ")));
+    db.exec(QStringLiteral("UPDATE main.tab_rule SET q = ifnull(q,0) + t.c FROM "
+                           "(SELECT ftid, count(*) AS c FROM temp.added_links GROUP BY ftid) AS t "
+                           "WHERE tab_rule.ftid = t.ftid"));
+    db.exec(QStringLiteral("UPDATE main.tab_fgmc SET q = ifnull(q,0) + t.c FROM "
+                           "(SELECT p, count(*) AS c FROM (SELECT A1, substr(ftid,1,6) AS p FROM temp.added_links "
+                           "UNION SELECT A1, substr(ftid,1,2) FROM temp.added_links) GROUP BY p) AS t "
+                           "WHERE tab_fgmc.id = t.p"));
 
     db.exec(QStringLiteral("DROP TABLE temp.added_questions"));
     db.exec(QStringLiteral("DROP TABLE temp.rekeyed_questions"));
+    db.exec(QStringLiteral("DROP TABLE temp.added_links"));
+    db.exec(QStringLiteral("DROP TABLE temp.added_sections"));
     stampContentVersion(db, version);
     tx.commit();
     return result;
