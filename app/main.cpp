@@ -1,6 +1,8 @@
 // 启明学堂: start-up.
 
+#include "commands.h"
 #include "main_window.h"
+#include "startup.h"
 #include "dialogs/prompt_dialog.h"
 #include "windows.h"
 
@@ -9,11 +11,13 @@
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
+#include "store/user_bank.h"
 #include "ui/menu_view.h"
 #include "ui/modal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QTimer>
@@ -23,11 +27,35 @@ using namespace qiming;
 
 namespace {
 
+// The settings in the user's config folder, as every window opens them.
+const QString kSettingsOrganisation = QStringLiteral("qiming");
+const QString kSettingsApplication = QStringLiteral("qiming");
+
 // The bank password comes from the settings; the publisher's value is the default.
 QString bankPassword()
 {
-    QSettings settings(QStringLiteral("qiming"), QStringLiteral("qiming"));
+    const QSettings settings(kSettingsOrganisation, kSettingsApplication);
     return settings.value(QStringLiteral("bank/password"), defaultBankPassword()).toString();
+}
+
+// --bank, else the bank the settings name, else the user's own copy in their data folder.
+QString chosenBankPath(const QString& fromCommandLine)
+{
+    QString path = fromCommandLine;
+    if (path.isEmpty())
+        path = QSettings(kSettingsOrganisation, kSettingsApplication).value(QStringLiteral("bank/path")).toString();
+    if (path.isEmpty())
+        return defaultUserBankPath();
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+int refuseBank(const QString& reason)
+{
+    HideProgress();
+    modal::messageBox(QMessageBox::Critical, QStringLiteral("错误"),
+                      reason.isEmpty() ? QStringLiteral("无法连接数据库！")
+                                       : QStringLiteral("无法连接数据库！\n%1").arg(reason));
+    return 1;
 }
 
 } // namespace
@@ -37,6 +65,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
+    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
     // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -44,46 +73,85 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTexts);
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("启明学堂: practice and mock exams for the qualification examination."));
     parser.addHelpOption();
-    const QCommandLineOption commandOption(QStringLiteral("command"),
-                                           QStringLiteral("Runs a menu command once the menu shows (repeatable)."),
-                                           QStringLiteral("name"));
+    parser.addVersionOption();
+    const QCommandLineOption commandOption(
+        QStringLiteral("command"),
+        QStringLiteral("Runs a menu command once the menu shows (repeatable); when the program already runs "
+                       "on the bank, that copy runs it. Names: %1.")
+            .arg(commandNames().join(QStringLiteral(", "))),
+        QStringLiteral("name"));
+    const QCommandLineOption bankOption(
+        QStringLiteral("bank"),
+        QStringLiteral("Opens this bank instead of your own (default: %1).").arg(defaultUserBankPath()),
+        QStringLiteral("path"));
     parser.addOption(commandOption);
+    parser.addOption(bankOption);
     parser.process(app);
 
-    SingleInstance instance;
-    if (instance.activateRunningInstance())
-        return 0;
-
-    const QString appPath = makeAppPath(QCoreApplication::applicationDirPath());
+    const QString appPath = findProgramFolder(QCoreApplication::applicationDirPath());
     if (!MenuView::canLoad(appPath + QStringLiteral("pic/menu.json"))) {
         modal::messageBox(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("请安装Flash6插件文件！"));
         return 1;
     }
 
-    auto dm = std::make_unique<TDM1>(QCoreApplication::applicationDirPath(), bankPassword());
+    const QString bankPath = chosenBankPath(parser.value(bankOption));
+    const QStringList commands = parser.values(commandOption);
+    QDir().mkpath(QFileInfo(bankPath).absolutePath());
+    SingleInstance instance(SingleInstance::nameFor(bankPath));
+    BankGuard guard(bankPath);
+    switch (claimBank(instance, guard, commands)) {
+    case StartVerdict::HandedOver:
+        return 0;
+    case StartVerdict::BankInUse:
+        modal::messageBox(QMessageBox::Warning, QStringLiteral("提示"),
+                          QStringLiteral("题库正被另一个启明学堂使用，请先关闭那个程序。\n%1")
+                              .arg(QDir::toNativeSeparators(bankPath)));
+        return 1;
+    case StartVerdict::LockFailed:
+        return refuseBank(unwritableReason(bankPath));
+    case StartVerdict::Run:
+        break;
+    }
+
+    FrmProgress = new TFrmProgress();
+    FrmDlg = new TFrmDlg();
+    const QString copyError = prepareUserBank(appPath, bankPath);
+    if (!copyError.isEmpty())
+        return refuseBank(copyError);
+
+    auto dm = std::make_unique<TDM1>(appPath, bankPassword());
+    dm->setDatabasePath(bankPath);
     dm->DataModuleCreate();
     if (!dm->connected) {
+        const QString reason = dm->connectError;
         dm.reset();
-        modal::messageBox(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("无法连接数据库！"));
-        return 1;
+        return refuseBank(reason);
     }
     DM1 = dm.get();
     processValues().AppPath = dm->AppPath;
+    {
+        QSettings settings(kSettingsOrganisation, kSettingsApplication);
+        offerContentUpdate(*dm, appPath + QLatin1String(kBankFile), settings);
+    }
 
     TFrmStart mainWindow(*dm);
     FrmStart = &mainWindow;
-    FrmProgress = new TFrmProgress();
-    FrmDlg = new TFrmDlg();
     if (!mainWindow.FormCreate())
         return 1;
     registerWindows(mainWindow);
     activateOnRequest(instance, &mainWindow);
+    // A command from a later copy (a launcher action) runs when no window of this copy is open.
+    QObject::connect(&instance, &SingleInstance::commandRequested, &mainWindow, [&mainWindow](const QString& c) {
+        if (!QApplication::activeModalWidget())
+            mainWindow.ShockwaveFlash1FSCommand(c);
+    }, Qt::QueuedConnection);
 
     mainWindow.FormShow();
     mainWindow.showFullScreen();
+    HideProgress();
 
-    const QStringList commands = parser.values(commandOption);
     QTimer::singleShot(200, &mainWindow, [&mainWindow, commands] {
         for (const QString& c : commands)
             mainWindow.ShockwaveFlash1FSCommand(c);

@@ -2,6 +2,8 @@
 
 #include "upgrade.h"
 
+#include "store/bank_backup.h"
+
 #include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
 #include "ui/modal.h"
@@ -9,6 +11,7 @@
 #include "ui/wait_cursor.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +28,7 @@ Tfrmstxz::Tfrmstxz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     setObjectName(QStringLiteral("frmstxz"));
     setWindowTitle(QStringLiteral("题库升级"));
     setHeading(QStringLiteral("题库升级"));
-    placeOnScreen(440, 230);
+    placeOnScreen(440, 260);
 
     Label1 = new QLabel(QStringLiteral("建议先下载升级题库，然后选择本地升级！"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -48,14 +51,23 @@ Tfrmstxz::Tfrmstxz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     SpeedButton1->setToolTip(QStringLiteral("选择升级文件"));
     connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmstxz::SpeedButton1Click);
 
+    backupLabel = new QLabel(this);
+    backupLabel->setObjectName(QStringLiteral("backupLabel"));
+    backupLabel->setGeometry(20, 172, 400, 22);
+
+    restoreButton = new QPushButton(QStringLiteral("恢复备份"), this);
+    restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    restoreButton->setGeometry(20, 214, 85, 28);
+    connect(restoreButton, &QPushButton::clicked, this, &Tfrmstxz::restoreButtonClick);
+
     epFocusButton1 = new QPushButton(QStringLiteral("开始升级"), this);
     epFocusButton1->setObjectName(QStringLiteral("epFocusButton1"));
-    epFocusButton1->setGeometry(240, 184, 85, 28);
+    epFocusButton1->setGeometry(240, 214, 85, 28);
     epFocusButton1->setDefault(true);
     connect(epFocusButton1, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton1Click);
     epFocusButton3 = new QPushButton(QStringLiteral("关闭"), this);
     epFocusButton3->setObjectName(QStringLiteral("epFocusButton3"));
-    epFocusButton3->setGeometry(335, 184, 85, 28);
+    epFocusButton3->setGeometry(335, 214, 85, 28);
     connect(epFocusButton3, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton3Click);
 }
 
@@ -87,15 +99,68 @@ void Tfrmstxz::epFocusButton1Click()
         showNotice(QStringLiteral("请点击文件夹按钮选择升级文件！"));
         return;
     }
-    UpgradeResult result;
+    UpgradeResult result = UpgradeResult::Failed;
+    QString backup;
+    QString backupError;
     {
         WaitCursor wait;
-        ShowProgress(QStringLiteral("正在升级题库..."));
-        result = MergeUpgradeFile(*DM1, path);
+        ShowProgress(QStringLiteral("正在备份题库..."));
+        try {
+            backup = backupBank(DM1->ADOCn1, DM1->databasePath());
+            ShowProgress(QStringLiteral("正在升级题库..."));
+            result = MergeUpgradeFile(*DM1, path);
+        } catch (const DbError& e) {
+            backupError = e.message();
+        }
         HideProgress();
+    }
+    if (!backupError.isEmpty()) {
+        showError(QStringLiteral("备份题库失败，未升级。\n%1").arg(backupError));
+        return;
+    }
+    if (result == UpgradeResult::Merged) {
+        backupLabel->setText(QStringLiteral("升级前的题库已备份为：%1").arg(QFileInfo(backup).fileName()));
+        backupLabel->setToolTip(QDir::toNativeSeparators(backup));
+    } else {
+        // Nothing changed: the copy would only push an older, useful backup out.
+        QFile::remove(backup);
     }
     const UpgradeMessage m = upgradeMessage(result);
     ShowPromptDialog(m.title, m.text, 1, QStringLiteral("NO"), m.iconPage);
+}
+
+void Tfrmstxz::restoreButtonClick()
+{
+    const QString bank = DM1->databasePath();
+    const QString file = modal::openFileName(this, QStringLiteral("选择要恢复的备份"), backupFolderFor(bank),
+                                             QStringLiteral("题库备份(*.mdb)"));
+    if (file.isEmpty())
+        return;
+    const QString question = QStringLiteral("用备份“%1”替换当前题库吗？\n当前题库中此后的答题记录、笔记和试卷都将被替换，"
+                                            "替换前会先备份当前题库。")
+                                 .arg(QFileInfo(file).fileName());
+    if (ShowPromptDialog(QStringLiteral("恢复备份"), question, 0, QStringLiteral("NO"), 1) != 1)
+        return;
+    QString before;
+    QString error;
+    {
+        WaitCursor wait;
+        ShowProgress(QStringLiteral("正在恢复备份..."));
+        try {
+            before = backupBank(DM1->ADOCn1, bank);
+            restoreBank(DM1->ADOCn1, file);
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        HideProgress();
+    }
+    if (!error.isEmpty()) {
+        showError(QStringLiteral("恢复备份失败，题库未改变。\n%1").arg(error));
+        return;
+    }
+    backupLabel->setText(QStringLiteral("恢复前的题库已备份为：%1").arg(QFileInfo(before).fileName()));
+    backupLabel->setToolTip(QDir::toNativeSeparators(before));
+    showNotice(QStringLiteral("已恢复备份“%1”。").arg(QFileInfo(file).fileName()), PromptIcon::Information);
 }
 
 void Tfrmstxz::epFocusButton3Click()

@@ -1,5 +1,6 @@
 #pragma once
-// The bank upgrade window: choose a local upgrade file and merge it.
+// The bank upgrade window: choose a local upgrade file and merge it after backing the bank up;
+// put a backup back in place of the bank.
 
 #include "ui/skin_dialog.h"
 
@@ -24,11 +25,14 @@ public:
     QToolButton* SpeedButton1;
     QPushButton* epFocusButton1;
     QPushButton* epFocusButton3;
+    QLabel* backupLabel;          // names the backup the last merge or restore made
+    QPushButton* restoreButton;   // "恢复备份"
 
     void FormShow();
     void SpeedButton1Click();
     void epFocusButton1Click();
     void epFocusButton3Click();
+    void restoreButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,17 @@
 #pragma once
-// One copy of the program per user: a local socket named for the user. A second copy asks
-// the first to bring its active window forward and then ends without showing anything.
+// One writer per bank. The copy that runs holds a lock file beside the bank (QLockFile) for as
+// long as it runs, whatever display it is on, and listens on a local socket named for the user
+// and the bank. A later copy on the same bank hands its --command names to the running one,
+// which raises its window and runs them, and ends without showing anything; when it cannot
+// reach the running copy (another user's session, a socket it may not open) it says the bank is
+// in use and ends.
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
@@ -13,30 +21,59 @@ namespace qiming {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The socket name of this program for the current user.
-    static QString defaultName();
+    // The socket name for the current user and a bank.
+    static QString nameFor(const QString& bankPath);
 
-    explicit SingleInstance(const QString& name = defaultName(), QObject* parent = nullptr);
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another copy runs: it has been told to raise its active window, and this copy
-    // must end showing nothing. False when this is the only copy: it now listens, and
-    // activationRequested() fires whenever a later copy starts.
-    bool activateRunningInstance();
+    // Asks a running copy to come forward and run commands; false when none answers.
+    bool tellRunningInstance(const QStringList& commands = {});
+    // Starts answering later copies, taking over a socket a crashed copy left behind.
+    bool listen();
 
     bool isListening() const;
     QString name() const { return name_; }
 
 signals:
     void activationRequested();
+    void commandRequested(const QString& command);
 
 private:
-    bool tellRunningInstance();
-    bool listen();
     void readRequest(QLocalSocket* socket);
 
     QString name_;
     QLocalServer* server_ = nullptr;
 };
+
+// The lock that makes one copy the bank's only writer. A lock left by a copy that has died is
+// taken over; the lock is released when this object goes.
+class BankGuard {
+public:
+    explicit BankGuard(const QString& bankPath);
+
+    static QString lockPathFor(const QString& bankPath) { return bankPath + QStringLiteral(".lock"); }
+
+    bool tryLock();
+    bool isLocked() const { return lock_.isLocked(); }
+    // True when the lock could not even be created (the bank's folder is read-only or missing,
+    // or the disk is full).
+    bool lockFileUnwritable() const;
+
+private:
+    QLockFile lock_;
+};
+
+enum class StartVerdict {
+    Run,         // this copy holds the bank and listens
+    HandedOver,  // a running copy took the commands; end quietly
+    BankInUse,   // another copy holds the bank and cannot be reached; say so and end
+    LockFailed,  // the lock file cannot be written; say the folder is read-only and end
+};
+
+// Decides whether this copy may run on the bank. A copy starting at the same moment as another
+// may find the bank locked before the other listens, so it keeps trying to reach it for waitMs.
+StartVerdict claimBank(SingleInstance& instance, BankGuard& guard, const QStringList& commands,
+                       int waitMs = 3000);
 
 } // namespace qiming

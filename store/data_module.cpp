@@ -2,6 +2,7 @@
 
 #include "bank_lock.h"
 #include "process_values.h"
+#include "user_bank.h"
 
 #include <QDir>
 
@@ -43,7 +44,8 @@ TDM1::TDM1(const QString& programFolder, const QString& password, QObject* paren
       ADOQ_kl(ADOCn1, QStringLiteral("ADOQ_kl"), this),
       Cn1Query3(ADOCn1, QStringLiteral("Cn1Query3"), this),
       Cn2Query1(ADOCn2, QStringLiteral("Cn2Query1"), this),
-      password_(password)
+      password_(password),
+      bankPath_(AppPath + QLatin1String(kBankFile))
 {
     Cn1Table_kmmc.setTableName(QStringLiteral("tab_kmmc"), QStringLiteral("bh"));
     Cn1Table_tx.setTableName(QStringLiteral("tab_tx1"));
@@ -60,11 +62,6 @@ TDM1::~TDM1()
         DM1 = nullptr;
 }
 
-QString TDM1::databasePath() const
-{
-    return AppPath + QStringLiteral("data/QIMING000001.mdb");
-}
-
 void TDM1::DataModuleCreate()
 {
     connected = false;
@@ -74,7 +71,12 @@ void TDM1::DataModuleCreate()
         ADOCn1.open(databasePath(), Database::OpenMode::ReadWrite);
         if (!bankAccepts(ADOCn1, password_)) {
             ADOCn1.close();
-            connectError = QStringLiteral("the bank does not accept this password");
+            connectError = QStringLiteral("题库密码不符，或不是本软件的题库。");
+            return;
+        }
+        connectError = unwritableReason(databasePath());
+        if (!connectError.isEmpty()) {
+            ADOCn1.close();
             return;
         }
         connected = true;

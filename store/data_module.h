@@ -31,11 +31,13 @@ QString scoreText(qint64 answers, qint64 wrong);
 class TDM1 : public QObject {
     Q_OBJECT
 public:
-    // programFolder: the folder of the executable; the bank is data/QIMING000001.mdb below it.
+    // programFolder: the folder of the program's resources (AppPath); the bank is
+    // data/QIMING000001.mdb below it unless setDatabasePath names the user's own copy.
     explicit TDM1(const QString& programFolder, const QString& password, QObject* parent = nullptr);
     ~TDM1() override;
 
     // Connects to the bank and records the outcome in `connected`; never creates or changes a file.
+    // A bank that could not save answers (the file or its folder read-only) is refused.
     void DataModuleCreate();
 
     QString AppPath;
@@ -84,10 +86,12 @@ public:
     void DeletePaperTable(const QString& name);
     void Cn1DS_kmmcDataChange();
 
-    QString databasePath() const;
+    QString databasePath() const { return bankPath_; }
+    void setDatabasePath(const QString& path) { bankPath_ = path; }
 
 private:
     QString password_;
+    QString bankPath_;
 };
 
 // The running program's data module; set at start-up.

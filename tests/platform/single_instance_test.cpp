@@ -1,4 +1,4 @@
-// One copy per user: a second copy finds the first and asks it to raise its window.
+// One writer per bank: a second copy hands its commands to the first or is refused.
 
 #include "platform/activate_window.h"
 #include "platform/desktop.h"
@@ -9,46 +9,64 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
+using qiming::BankGuard;
+using qiming::claimBank;
 using qiming::SingleInstance;
+using qiming::StartVerdict;
 
 QString uniqueName()
 {
     return QStringLiteral("qiming-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-TEST(SingleInstance, ASecondCopyFindsTheFirstAndAsksItToComeForward)
+TEST(SingleInstance, ASecondCopyHandsItsCommandsToTheFirst)
 {
     const QString name = uniqueName();
     SingleInstance first(name);
-    EXPECT_FALSE(first.activateRunningInstance());
-    EXPECT_TRUE(first.isListening());
+    EXPECT_FALSE(first.tellRunningInstance());
+    ASSERT_TRUE(first.listen());
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    QSignalSpy commands(&first, &SingleInstance::commandRequested);
 
     SingleInstance second(name);
-    EXPECT_TRUE(second.activateRunningInstance());
+    EXPECT_TRUE(second.tellRunningInstance({"zjlx", "ks1"}));
     EXPECT_FALSE(second.isListening());
     EXPECT_TRUE(asked.wait(2000));
+    for (int i = 0; i < 20 && commands.count() < 2; ++i)
+        commands.wait(100);
     EXPECT_EQ(asked.count(), 1);
+    ASSERT_EQ(commands.count(), 2);
+    EXPECT_EQ(commands.at(0).at(0).toString(), "zjlx");
+    EXPECT_EQ(commands.at(1).at(0).toString(), "ks1");
 
     SingleInstance other(uniqueName());
-    EXPECT_FALSE(other.activateRunningInstance());
+    EXPECT_FALSE(other.tellRunningInstance());
 }
 
-TEST(SingleInstance, TheNameIsPerUser)
+TEST(SingleInstance, TheNameIsPerUserAndBankNotPerDisplay)
 {
     const QByteArray user = qgetenv("USER");
-    const QString mine = SingleInstance::defaultName();
+    const QByteArray display = qgetenv("DISPLAY");
+    const QString mine = SingleInstance::nameFor("/tmp/a/QIMING000001.mdb");
+    EXPECT_NE(SingleInstance::nameFor("/tmp/b/QIMING000001.mdb"), mine);
+    qputenv("DISPLAY", display + "7");
+    EXPECT_EQ(SingleInstance::nameFor("/tmp/a/QIMING000001.mdb"), mine);
     qputenv("USER", user + "-someone-else");
-    EXPECT_NE(SingleInstance::defaultName(), mine);
+    EXPECT_NE(SingleInstance::nameFor("/tmp/a/QIMING000001.mdb"), mine);
     qputenv("USER", user);
-    EXPECT_EQ(SingleInstance::defaultName(), mine);
+    qputenv("DISPLAY", display);
 }
 
 TEST(SingleInstance, AFreshCopyTakesOverWhatACrashedCopyLeftBehind)
@@ -59,8 +77,79 @@ TEST(SingleInstance, AFreshCopyTakesOverWhatACrashedCopyLeftBehind)
     leftOver.close();
 
     SingleInstance next(name);
-    EXPECT_FALSE(next.activateRunningInstance());
+    EXPECT_FALSE(next.tellRunningInstance());
+    EXPECT_TRUE(next.listen());
     EXPECT_TRUE(next.isListening());
+}
+
+TEST(BankGuard, OneCopyPerBankWhateverTheDisplay)
+{
+    QTemporaryDir dir;
+    const QString bank = dir.path() + "/QIMING000001.mdb";
+    const QString name = uniqueName();
+
+    SingleInstance first(name);
+    BankGuard firstGuard(bank);
+    ASSERT_EQ(claimBank(first, firstGuard, {}), StartVerdict::Run);
+    EXPECT_TRUE(firstGuard.isLocked());
+    EXPECT_TRUE(first.isListening());
+    QSignalSpy commands(&first, &SingleInstance::commandRequested);
+
+    // A copy that reaches the running one hands over its command and ends.
+    SingleInstance second(name);
+    BankGuard secondGuard(bank);
+    EXPECT_EQ(claimBank(second, secondGuard, {"fgll"}, 200), StartVerdict::HandedOver);
+    EXPECT_TRUE(commands.wait(2000));
+    EXPECT_FALSE(secondGuard.isLocked());
+
+    // One that cannot reach it (another socket name: another display's or user's) is refused:
+    // the lock beside the bank decides, not the socket.
+    SingleInstance elsewhere(uniqueName());
+    BankGuard elsewhereGuard(bank);
+    EXPECT_EQ(claimBank(elsewhere, elsewhereGuard, {}, 200), StartVerdict::BankInUse);
+    EXPECT_FALSE(elsewhereGuard.isLocked());
+    EXPECT_FALSE(elsewhere.isListening());
+
+    // Another bank is another lock.
+    SingleInstance onOtherBank(uniqueName());
+    BankGuard otherGuard(dir.path() + "/other.mdb");
+    EXPECT_EQ(claimBank(onOtherBank, otherGuard, {}, 200), StartVerdict::Run);
+}
+
+TEST(BankGuard, ALockLeftByADeadCopyIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString bank = dir.path() + "/QIMING000001.mdb";
+    QProcess gone;
+    gone.start("true");
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QFile lock(BankGuard::lockPathFor(bank));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(deadPid) + "\nqiming\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    SingleInstance next(uniqueName());
+    BankGuard guard(bank);
+    EXPECT_EQ(claimBank(next, guard, {}, 200), StartVerdict::Run);
+}
+
+TEST(BankGuard, AFolderWhereNoLockCanBeWrittenIsSaidSoAtOnce)
+{
+    QTemporaryDir dir;
+    // A folder that could not be made (its parent is read-only) ...
+    SingleInstance next(uniqueName());
+    BankGuard guard(dir.path() + "/missing/QIMING000001.mdb");
+    EXPECT_EQ(claimBank(next, guard, {}, 5000), StartVerdict::LockFailed);
+    EXPECT_FALSE(next.isListening());
+    // ... or a read-only one (root writes there anyway).
+    if (::geteuid() != 0) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        BankGuard readOnly(dir.path() + "/QIMING000001.mdb");
+        EXPECT_EQ(claimBank(next, readOnly, {}, 5000), StartVerdict::LockFailed);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST(ActivateWindow, RaisesTheOpenModalWindowElseTheMainWindow)
@@ -85,7 +174,7 @@ TEST(ActivateWindow, ARequestFromASecondCopyRestoresTheMainWindow)
 {
     const QString name = uniqueName();
     SingleInstance first(name);
-    ASSERT_FALSE(first.activateRunningInstance());
+    ASSERT_TRUE(first.listen());
     QWidget main;
     main.show();
     main.showMinimized();
@@ -94,7 +183,7 @@ TEST(ActivateWindow, ARequestFromASecondCopyRestoresTheMainWindow)
     QSignalSpy asked(&first, &SingleInstance::activationRequested);
 
     SingleInstance second(name);
-    ASSERT_TRUE(second.activateRunningInstance());
+    ASSERT_TRUE(second.tellRunningInstance());
     ASSERT_TRUE(asked.wait(2000));
     EXPECT_FALSE(main.isMinimized());
 }

@@ -2,11 +2,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 int main(int argc, char** argv)
 {
+    // Tests never reach the user's own folders: a fresh home and XDG folders for every run.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qiming-test-home-XXXXXX"));
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const std::pair<const char*, const char*> xdg[] = {{"XDG_DATA_HOME", "/.local/share"},
+                                                        {"XDG_CONFIG_HOME", "/.config"},
+                                                        {"XDG_CACHE_HOME", "/.cache"},
+                                                        {"XDG_STATE_HOME", "/.local/state"}};
+    for (const auto& [name, folder] : xdg)
+        qputenv(name, QFile::encodeName(home.path() + QLatin1String(folder)));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include "rules.h"
 
 #include "store/bank_lock.h"
+#include "store/content_version.h"
 #include "store/schema.h"
 
 #include <QFile>
@@ -173,6 +174,7 @@ void writeBank(const Bank& bank, const QString& path, const QDate& today)
     createSchema(db);
     Writer(bank, db).run(today);
     lockBank(db, defaultBankPassword());
+    stampContentVersion(db, newContentVersion());
 }
 
 void writeBankAtomically(const Bank& bank, const QString& path, const QDate& today)

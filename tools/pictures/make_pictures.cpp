@@ -1,6 +1,7 @@
 // Draws the program's pictures into <program folder>/pic: button faces for the question and
 // type panels, the prompt dialog's title bar, background and icons, and the logo.
 // Usage: make_pictures <pic folder>
+//        make_pictures --desktop-icons <icons folder> <application id>   (the launcher icons)
 
 #include "ui/style.h"
 
@@ -281,6 +282,34 @@ void icons()
     });
 }
 
+// The desktop icon at one size: the emblem on a rounded morning-sky tile.
+QImage appIcon(int size)
+{
+    QImage icon = canvas(size, size, Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size / 128.0;
+    const QRectF tile(6 * s, 6 * s, 116 * s, 116 * s);
+    QLinearGradient sky(tile.topLeft(), tile.bottomLeft());
+    sky.setColorAt(0, QColor(0xFF, 0xF4, 0xD6));
+    sky.setColorAt(1, QColor(0xDD, 0xEB, 0xF8));
+    p.setPen(QPen(style::accentDark(), 2 * s));
+    p.setBrush(sky);
+    p.drawRoundedRect(tile, 22 * s, 22 * s);
+    paintEmblem(p, tile.adjusted(8 * s, 10 * s, -8 * s, -6 * s));
+    return icon;
+}
+
+// hicolor/<n>x<n>/apps/<id>.png below `out` for the sizes desktops ask for.
+void desktopIcons(const QString& id)
+{
+    for (int size : {48, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        out.mkpath(folder);
+        save(appIcon(size), folder + QLatin1Char('/') + id + QStringLiteral(".png"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,14 +317,21 @@ int main(int argc, char** argv)
     // Fonts need a GUI application; no screen is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: make_pictures <pic folder>\n");
+    const QStringList args = app.arguments();
+    const bool iconsOnly = args.size() == 4 && args.at(1) == QLatin1String("--desktop-icons");
+    if (args.size() != 2 && !iconsOnly) {
+        std::fprintf(stderr, "usage: make_pictures <pic folder>\n"
+                             "       make_pictures --desktop-icons <icons folder> <application id>\n");
         return 2;
     }
-    out.setPath(app.arguments().at(1));
+    out.setPath(args.at(iconsOnly ? 2 : 1));
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
         return 1;
+    }
+    if (iconsOnly) {
+        desktopIcons(args.at(3));
+        return failed ? 1 : 0;
     }
     questionAndTypeButtons();
     logos();

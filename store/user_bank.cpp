@@ -1,0 +1,98 @@
+#include "user_bank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qiming {
+
+namespace {
+
+bool holdsResources(const QString& folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/pic/menu.json"));
+}
+
+// access(2) asks the kernel (ownership, modes, read-only mounts); a file or folder with no
+// write bit at all was made read-only on purpose, and counts as such even for root.
+bool writable(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    return ::access(native.constData(), W_OK) == 0 && ::stat(native.constData(), &st) == 0 &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+} // namespace
+
+QString findProgramFolder(const QString& executableFolder)
+{
+    const QString beside = QDir::cleanPath(executableFolder);
+    if (!holdsResources(beside)) {
+        const QString installed = QDir::cleanPath(beside + QStringLiteral("/../share/qiming"));
+        if (holdsResources(installed))
+            return installed + QLatin1Char('/');
+    }
+    return beside + QLatin1Char('/');
+}
+
+QString defaultUserBankPath()
+{
+    // AppDataLocation of the program ("qiming", no organisation), spelt out so that tools and
+    // tests with other application names find the same place.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/qiming/") +
+           QLatin1String(kBankFile);
+}
+
+BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank)
+{
+    BankCopy result;
+    if (QFileInfo::exists(userBank))
+        return result;
+    if (!QFileInfo::exists(shippedBank)) {
+        result.error = QStringLiteral("找不到软件自带的题库：%1").arg(QDir::toNativeSeparators(shippedBank));
+        return result;
+    }
+    const QFileInfo target(userBank);
+    if (!QDir().mkpath(target.absolutePath())) {
+        result.error = QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return result;
+    }
+    const QString part = userBank + QStringLiteral(".part");
+    QFile::remove(part);
+    const auto fail = [&] {
+        QFile::remove(part);
+        result.error = QStringLiteral("无法复制题库到：%1").arg(QDir::toNativeSeparators(userBank));
+        return result;
+    };
+    if (!QFile::copy(shippedBank, part))
+        return fail();
+    if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return fail();
+    {
+        QFile f(part); // on disk before the name says it is there
+        if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0)
+            return fail();
+    }
+    if (!QFile::rename(part, userBank))
+        return fail();
+    result.copied = true;
+    return result;
+}
+
+QString unwritableReason(const QString& bankPath)
+{
+    const QFileInfo info(bankPath);
+    if (info.exists() && !writable(info.absoluteFilePath()))
+        return QStringLiteral("题库文件只读：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    // SQLite writes its journal beside the bank.
+    if (!writable(info.absolutePath()))
+        return QStringLiteral("题库所在的文件夹只读：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return {};
+}
+
+} // namespace qiming
