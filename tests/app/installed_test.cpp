@@ -5,7 +5,7 @@
 #include "app/startup.h"
 #include "platform/single_instance.h"
 #include "dialogs/prompt_dialog.h"
-#include "practice/answer_model.h"
+#include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
 #include "store/bank_backup.h"
 #include "store/bank_lock.h"
