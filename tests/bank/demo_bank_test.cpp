@@ -1,6 +1,6 @@
 // The bundled demo bank: its sources pass every check of the builder, and the content is what a
 // candidate starting the program needs (enough questions for every paper, explanations, links,
-// rich text, varied answers).
+// rich text, keys that cannot be guessed, the procedure laws).
 
 #include "rules.h"
 #include "source_reader.h"
@@ -52,7 +52,7 @@ TEST_F(DemoBank, PassesEveryCheckOfTheBuilder)
 
 TEST_F(DemoBank, HoldsHalfAgainEveryPaperQuota)
 {
-    EXPECT_GE(bank_->questions.size(), 700);
+    EXPECT_GE(bank_->questions.size(), 900);
     for (const auto& s : paperSubjects())
         for (const auto& g : s.groups) {
             int found = 0;
@@ -74,18 +74,15 @@ TEST_F(DemoBank, PractisesEveryKindOfQuestion)
     for (int type : {11, 14, 22, 31, 64, 70, 72, 73, 74})
         EXPECT_GT(perType.value(type), 0) << type;
     EXPECT_EQ(trueFalseAnswers, (QSet<QString>{"A", "B"}));
-    EXPECT_GE(bank_->cases.size(), 5);
+    EXPECT_GE(bank_->cases.size(), 10);
 }
 
-TEST_F(DemoBank, ExplainsNearlyEveryQuestionAndLinksEveryOne)
+TEST_F(DemoBank, ExplainsAndLinksEveryQuestion)
 {
-    int explained = 0;
     for (const auto& q : bank_->questions) {
-        explained += q.explanation.isEmpty() ? 0 : 1;
+        EXPECT_FALSE(q.explanation.isEmpty()) << q.origin.toStdString();
         EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
     }
-    EXPECT_GE(explained, bank_->questions.size() * 9 / 10);
-    EXPECT_LT(explained, bank_->questions.size()) << "a few questions keep \"解析\" disabled";
 }
 
 TEST_F(DemoBank, MostTextsAreRichSomeEmphasised)
@@ -121,6 +118,33 @@ TEST_F(DemoBank, AnswersAreSpreadOverTheOptions)
         }
     for (QChar letter : {u'A', u'B', u'C', u'D'})
         EXPECT_GE(single.value(letter), singles / 6) << QString(letter).toStdString();
+
+    // Two, three and four correct options each stay common, so no count can be guessed.
+    const KeyDistribution d = keyDistribution(*bank_);
+    for (int count : {2, 3, 4})
+        EXPECT_GE(d.multipleByCount.value(count), d.multiples / 6) << count << " letters";
+}
+
+TEST_F(DemoBank, CoversTheProcedureLaws)
+{
+    for (const char* alias : {"刑事诉讼法", "民事诉讼法", "行政复议法"}) {
+        QString law;
+        for (const auto& l : bank_->laws)
+            if (l.alias == QString::fromUtf8(alias)) law = l.id;
+        ASSERT_FALSE(law.isEmpty()) << alias;
+        int articles = 0;
+        for (const auto& a : bank_->articles)
+            articles += a.lawId == law ? 1 : 0;
+        int questions = 0;
+        for (const auto& q : bank_->questions)
+            for (const auto& id : q.links)
+                if (id.startsWith(law)) {
+                    ++questions;
+                    break;
+                }
+        EXPECT_GE(articles, 15) << alias;
+        EXPECT_GE(questions, 25) << alias;
+    }
 }
 
 TEST_F(DemoBank, LawCatalogueCoversTheStatutesItCites)

@@ -1,7 +1,9 @@
 // The builder refuses bad sources: each case spoils one thing in a valid tree and expects the
 // builder to name it.
 
+#include "rules.h"
 #include "source_tree.h"
+#include "validate.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,25 @@ const BadSource kBadSources[] = {
     {"question without stem", "questions/questions.txt", "stem: 成年的年龄是：\n", "", "needs \"stem:\""},
     {"unknown record", "questions/questions.txt", "@q 14", "@question 14", "unknown record"},
     {"empty option", "questions/questions.txt", "C: 丙", "C:", "option is empty"},
+    // explanations and the articles they cite
+    {"true/false without explanation", "questions/questions.txt", "jx: 《民法典》第17条。\n", "",
+     "true/false question needs an explanation"},
+    {"short answer without model answer", "questions/questions.txt",
+     "jx: 一般诉讼时效期间为三年（民法典第一百八十八条）。\n", "", "type 72 is answered"},
+    {"case part without model answer", "questions/questions.txt", "jx: 危险驾驶罪，《刑法》第一百三十三条之一。\n",
+     "", "type 70 is answered"},
+    {"cited article in Chinese numerals not linked", "questions/questions.txt", "jx: 见《民法典》第十七条。",
+     "jx: 见《民法典》第十七条、第一百八十八条。", "cites 民法典第一百八十八条 but the question does not link it"},
+    {"cited article in Arabic numerals not linked", "questions/questions.txt", "jx: 《民法典》第17条。",
+     "jx: 《民法典》第17条、第18条。", "cites 民法典第18条"},
+    {"bare alias before the citation", "questions/questions.txt", "（民法典第一百八十八条）",
+     "（民法典第十七条）", "cites 民法典第十七条"},
+    {"citation of 之一 not linked", "questions/questions.txt", "jx: 危险驾驶罪，《刑法》第一百三十三条之一。",
+     "jx: 危险驾驶罪，《刑法》第一百三十三条之二。", "cites 刑法第一百三十三条之二"},
+    {"citation without a statute named matches no link", "questions/questions.txt", "受第一百八十八条的",
+     "受第一百八十九条的", "cites 第一百八十九条"},
+    {"citation after another statute's title", "questions/questions.txt", "jx: 危险驾驶罪，《刑法》第一百三十三条之一。",
+     "jx: 危险驾驶罪，《刑法》第一百三十三条之一；另见《民法典》第一百三十三条。", "cites 民法典第一百三十三条"},
     // bank settings
     {"pass mark above subject 1's total", "bank.txt", "least-mark: 96", "least-mark: 161",
      "does not fit subject 1's paper total 160"},
@@ -170,17 +191,97 @@ TEST(BankSources, ProblemsNameFileAndLine)
     EXPECT_EQ(problems[0].origin, QStringLiteral("questions/questions.txt:10"));
 }
 
-TEST(BankSources, QuotasMustBeSatisfiable)
+TEST(BankSources, QuotasNeedHalfAgainWhatAPaperDraws)
 {
     SourceTree tree;
-    const QString text = joined(tree.problems(true));
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("科目甲 draws 80 questions of type 11 from chapter 03, but only 1 exist")))
+    QString text = joined(tree.problems(true));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "科目甲 draws 80 questions of type 11 from chapter 03 and needs 120, but only 1 exist")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(
-        QStringLiteral("科目丁 draws 1 questions of type 70 from chapter 08, but only 0 exist")));
-    // The case's two parts of type 70 under 05 meet 科目丁's quota of 2 there.
-    EXPECT_FALSE(text.contains(QStringLiteral("type 70 from chapter 05")));
+        QStringLiteral("科目丁 draws 1 questions of type 70 from chapter 08 and needs 2, but only 0 exist")));
+    // The case's two parts of type 70 under 05 would fill 科目丁's quota of 2, but not 1.5 times it.
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("科目丁 draws 2 questions of type 70 from chapter 05 and needs 3, but only 2 exist")));
+
+    tree.replace(QStringLiteral("questions/questions.txt"), QStringLiteral("@part\nstem: 甲的行为构成何罪？"),
+                 QStringLiteral("@part\nstem: 甲应否赔偿？\nlinks: 民法典188\njx: 应当。\n@part\nstem: 甲的行为构成何罪？"));
+    text = joined(tree.problems(true));
+    EXPECT_FALSE(text.contains(QStringLiteral("type 70 from chapter 05"))) << text.toStdString();
+}
+
+// Appends `count` choice questions of `type` keyed `answer` to the test tree.
+void appendKeyed(SourceTree& tree, int type, const QString& answer, int count)
+{
+    QString text = QStringLiteral("@chapter 030101\n");
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("@q %1\nstem: 题%2\nA: 甲\nB: 乙\nC: 丙\nD: 丁\nanswer: %3\nlinks: 民法典17\n")
+                    .arg(type)
+                    .arg(i)
+                    .arg(answer);
+    tree.append(QStringLiteral("questions/questions.txt"), text);
+}
+
+TEST(BankSources, RefusesMultipleChoiceKeysOfMostlyOneCount)
+{
+    // The test tree holds one multiple-choice question keyed ACD (three letters).
+    SourceTree balanced;
+    appendKeyed(balanced, 14, QStringLiteral("AB"), 10);
+    appendKeyed(balanced, 14, QStringLiteral("ABC"), 9); // 10 of 20 have three letters: half is allowed
+    appendKeyed(balanced, 14, QStringLiteral("ABCD"), 0);
+    EXPECT_TRUE(balanced.problems().isEmpty()) << joined(balanced.problems()).toStdString();
+
+    SourceTree threes;
+    appendKeyed(threes, 14, QStringLiteral("ABCD"), 9);
+    appendKeyed(threes, 14, QStringLiteral("BCD"), 11); // 12 of 21
+    EXPECT_TRUE(joined(threes.problems()).contains(QStringLiteral("12 of 21 multiple-choice keys have 3 letters")))
+        << joined(threes.problems()).toStdString();
+
+    SourceTree few; // too few to judge
+    appendKeyed(few, 14, QStringLiteral("ABC"), 10);
+    EXPECT_TRUE(few.problems().isEmpty()) << joined(few.problems()).toStdString();
+}
+
+TEST(BankSources, RefusesSingleChoiceKeysOfMostlyOneLetter)
+{
+    // The test tree holds one single-choice question keyed B.
+    SourceTree spread;
+    for (const char* letter : {"A", "B", "C", "D"})
+        appendKeyed(spread, 11, QString::fromLatin1(letter), 5);
+    EXPECT_TRUE(spread.problems().isEmpty()) << joined(spread.problems()).toStdString();
+
+    SourceTree mostlyC;
+    appendKeyed(mostlyC, 11, QStringLiteral("A"), 6);
+    appendKeyed(mostlyC, 11, QStringLiteral("D"), 6);
+    appendKeyed(mostlyC, 11, QStringLiteral("C"), 9); // 9 of 22 is above 40 %
+    const QString text = joined(mostlyC.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("9 of 22 single-choice keys are C"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("keys are A")));
+}
+
+TEST(BankSources, KeyDistributionCountsEveryChoiceQuestion)
+{
+    SourceTree tree;
+    appendKeyed(tree, 14, QStringLiteral("AB"), 2);
+    appendKeyed(tree, 11, QStringLiteral("D"), 3);
+    const KeyDistribution d = keyDistribution(tree.read());
+    EXPECT_EQ(d.multiples, 3);
+    EXPECT_EQ(d.singles, 4);
+    EXPECT_EQ(d.toString(),
+              QStringLiteral("multiple-choice keys by count 2:2 3:1; single-choice keys by letter B:1 D:3"));
+}
+
+TEST(BankSources, ReadsArticleNumbersAsStatutesWriteThem)
+{
+    const struct {
+        const char* text;
+        int number;
+    } cases[] = {{"十", 10},          {"十七", 17},      {"二十", 20},     {"一百零九", 109},
+                 {"一百五十三", 153}, {"一千二百六十", 1260}, {"一千零一", 1001}, {"两百", 200},
+                 {"153", 153},        {"百", -1},        {"一二", -1},     {"", -1},
+                 {"第五", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseNumber(QString::fromUtf8(c.text)), c.number) << c.text;
 }
 
 TEST(BankSources, DerivesIdsOrdersAndCaptions)

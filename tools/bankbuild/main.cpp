@@ -49,7 +49,8 @@ QString summary(const Bank& bank)
         .arg(bank.cases.size())
         .arg(bank.chapters.size())
         .arg(bank.laws.size())
-        .arg(bank.articles.size());
+        .arg(bank.articles.size()) +
+           QStringLiteral("\n") + keyDistribution(bank).toString();
 }
 
 } // namespace
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     if (!problems.isEmpty()) {
         for (const auto& p : problems)
             print(QStringLiteral("error: ") + p.toString(), stderr);
+        print(QStringLiteral("bankbuild: ") + keyDistribution(bank).toString(), stderr);
         print(QStringLiteral("bankbuild: %1 problem(s) in %2; no bank written")
                   .arg(problems.size())
                   .arg(args[0]),

@@ -98,4 +98,37 @@ QString articleTitle(int number, int suffix)
     return title;
 }
 
+QString articleId(const QString& law, int number, int suffix)
+{
+    QString id = law + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    if (suffix > 0) id += QString::number(suffix);
+    return id;
+}
+
+int parseNumber(const QString& text)
+{
+    if (text.isEmpty()) return -1;
+    bool ok = false;
+    const int arabic = text.toInt(&ok);
+    if (ok) return arabic >= 0 ? arabic : -1;
+    static const QString digits = QStringLiteral("零一二三四五六七八九");
+    int total = 0;
+    int digit = -1; // the digit waiting for its unit
+    for (const QChar c : text) {
+        const int d = c == QChar(u'〇') ? 0 : c == QChar(u'两') ? 2 : int(digits.indexOf(c));
+        if (d >= 0) {
+            if (digit > 0) return -1; // two digits in a row: "一二"
+            digit = d;
+            continue;
+        }
+        const int unit = c == QChar(u'十') ? 10 : c == QChar(u'百') ? 100 : c == QChar(u'千') ? 1000 : 0;
+        if (unit == 0) return -1;
+        // "十五" leaves out the leading one
+        total += (digit < 0 ? (unit == 10 ? 1 : -1) : digit) * unit;
+        if (digit == 0 || (digit < 0 && unit != 10)) return -1;
+        digit = -1;
+    }
+    return digit > 0 ? total + digit : total;
+}
+
 } // namespace qiming::bankbuild

@@ -41,4 +41,11 @@ int paperQuota(int subject, int type);
 // "第十七条", "第一百三十三条之一".
 QString articleTitle(int number, int suffix = 0);
 
+// The catalogue id of an article: law id + 4-digit number (+ 1 digit for 之一, 之二 ...).
+QString articleId(const QString& law, int number, int suffix = 0);
+
+// A number as statutes and explanations write it, "一百五十三", "一千零一" or "153"; -1 when the
+// text is no such number.
+int parseNumber(const QString& text);
+
 } // namespace qiming::bankbuild

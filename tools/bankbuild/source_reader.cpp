@@ -301,13 +301,6 @@ private:
         bank_.articles.append(a);
     }
 
-    static QString articleId(const QString& law, int number, int suffix)
-    {
-        QString id = law + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
-        if (suffix > 0) id += QString::number(suffix);
-        return id;
-    }
-
     // "民法典17", "刑法133-1" -> ftid; empty with a problem when it names nothing.
     QString resolveLink(const QString& ref, const Origin& where)
     {

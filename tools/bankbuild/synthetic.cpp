@@ -1,6 +1,7 @@
 #include "synthetic.h"
 
 #include "derive.h"
+#include "rules.h"
 
 #include <QRandomGenerator>
 
@@ -157,7 +158,9 @@ Bank syntheticBank(int questions, quint32 seed)
             for (int o = 0; o < 4; ++o)
                 q.options.append(body(QStringLiteral("合成选项 %1").arg(QChar(u'A' + o)), n % 4 == 0));
             q.optionCount = 4;
-            q.answer = q.type == 11 ? QString(QChar(u'A' + random.bounded(4))) : QStringLiteral("ACD");
+            static const QString multipleKeys[3] = {QStringLiteral("AC"), QStringLiteral("ACD"),
+                                                    QStringLiteral("ABCD")};
+            q.answer = q.type == 11 ? QString(QChar(u'A' + random.bounded(4))) : multipleKeys[n % 3];
         } else if (q.type == 31) {
             q.answer = random.bounded(2) ? QStringLiteral("A") : QStringLiteral("B");
             q.optionCount = 2;
@@ -165,7 +168,9 @@ Bank syntheticBank(int questions, quint32 seed)
             q.answer = QStringLiteral("1");
             q.optionCount = 1;
         }
-        if (n % 10 != 0)
+        // A few choice questions keep "解析" disabled; the rest must be explained.
+        if (n % 10 != 0 || answerKindOf(q.type) == AnswerKind::TrueFalse ||
+            answerKindOf(q.type) == AnswerKind::SelfAssessed)
             q.explanation = body(QStringLiteral("合成解析 %1：依据所引条文。").arg(n), n % 4 == 0);
         const int links = 1 + random.bounded(3);
         for (int k = 0; k < links; ++k) {

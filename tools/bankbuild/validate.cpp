@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qiming::bankbuild
 {
 
@@ -34,6 +37,7 @@ public:
         checkLaws();
         checkCases();
         checkQuestions();
+        checkKeyBalance();
         if (options_.checkQuotas) checkQuotas();
         return problems_;
     }
@@ -166,6 +170,10 @@ private:
                 problem(l.origin, QStringLiteral("alias %1 is used by two laws").arg(l.alias));
             laws_.insert(l.id.toLower());
             aliases.insert(l.alias);
+            lawByTitle_.insert(l.alias, l.id);
+            lawByTitle_.insert(l.name, l.id);
+            lawByTitle_.insert(QString(l.name).remove(QStringLiteral("中华人民共和国")), l.id);
+            aliasOf_.insert(l.id, l.alias);
             articlesOfLaw.insert(l.id, 0);
         }
         for (const auto& a : bank_.articles) {
@@ -184,6 +192,13 @@ private:
         for (const auto& l : bank_.laws)
             if (articlesOfLaw.value(l.id) == 0)
                 problem(l.origin, QStringLiteral("law %1 has no article").arg(l.alias));
+        // Longest first, so that an alias never matches the start of a longer one.
+        QStringList sorted = aliases.values();
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (QString& a : sorted)
+            a = QRegularExpression::escape(a);
+        aliasPattern_ = sorted.isEmpty() ? QStringLiteral("(?!)") : sorted.join(QLatin1Char('|'));
     }
 
     void checkCases()
@@ -275,6 +290,7 @@ private:
             if (q.stem.isEmpty()) problem(q.origin, QStringLiteral("question has no stem"));
             checkAnswer(q);
             checkLinks(q);
+            checkExplanation(q);
             checkBody(q.stem, q.origin, QStringLiteral("stem"));
             checkBody(q.explanation, q.origin, QStringLiteral("explanation"));
             for (const auto& o : q.options) {
@@ -299,6 +315,89 @@ private:
         }
     }
 
+    void checkExplanation(const Question& q)
+    {
+        if (q.explanation.isEmpty()) {
+            if (answerKindOf(q.type) == AnswerKind::TrueFalse)
+                problem(q.origin, QStringLiteral("a true/false question needs an explanation (jx:)"));
+            else if (answerKindOf(q.type) == AnswerKind::SelfAssessed)
+                problem(q.origin,
+                        QStringLiteral("type %1 is answered by the candidate's own judgement: it needs a "
+                                       "model answer (jx:)")
+                            .arg(q.type));
+            return;
+        }
+        checkCitations(q);
+    }
+
+    // Every "第N条" of a statute in the catalogue that an explanation cites must be linked, so the
+    // candidate can open it. A citation belongs to the statute named last before it in its
+    // paragraph (《民法典》, or an alias right before 第); one that follows a title outside the
+    // catalogue (a judicial interpretation, an amendment) is not checked, and one before any title
+    // must match an article of a linked statute.
+    void checkCitations(const Question& q)
+    {
+        static const QString numeral = QStringLiteral("[0-9零〇一二两三四五六七八九十百千]+");
+        const QRegularExpression token(
+            QStringLiteral("《([^》]*)》|(%1)(?=第)|第(%2)条(?:之([一二三四五六七八九]))?")
+                .arg(aliasPattern_, numeral));
+        const QString outside = QStringLiteral("?");
+        for (const QString& paragraph : q.explanation.paragraphs) {
+            QString law; // empty: none named yet
+            auto it = token.globalMatch(paragraph);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                if (m.capturedLength(1) > 0 || m.captured(0) == QLatin1String("《》")) {
+                    law = lawByTitle_.value(m.captured(1), outside);
+                    continue;
+                }
+                if (m.capturedLength(2) > 0) {
+                    law = lawByTitle_.value(m.captured(2), outside);
+                    continue;
+                }
+                if (law == outside) continue;
+                const int number = parseNumber(m.captured(3));
+                const int suffix = m.capturedLength(4) > 0 ? parseNumber(m.captured(4)) : 0;
+                if (number <= 0 || suffix < 0) continue;
+                bool linked = false;
+                if (!law.isEmpty()) {
+                    linked = q.links.contains(articleId(law, number, suffix));
+                } else {
+                    for (const auto& id : q.links)
+                        linked = linked || id == articleId(id.left(6), number, suffix);
+                }
+                if (!linked)
+                    problem(q.origin, QStringLiteral("the explanation cites %1%2 but the question does not "
+                                                     "link it")
+                                          .arg(law.isEmpty() ? QString() : aliasOf_.value(law), m.captured(0)));
+            }
+        }
+    }
+
+    void checkKeyBalance()
+    {
+        const KeyDistribution d = keyDistribution(bank_);
+        if (d.multiples >= kKeySampleSize)
+            for (auto it = d.multipleByCount.cbegin(); it != d.multipleByCount.cend(); ++it)
+                if (it.value() > d.multiples * kMostOfOneKeyCount)
+                    problem(QStringLiteral("questions"),
+                            QStringLiteral("%1 of %2 multiple-choice keys have %3 letters (at most half may): "
+                                           "guessing %3 would pay")
+                                .arg(it.value())
+                                .arg(d.multiples)
+                                .arg(it.key()));
+        if (d.singles >= kKeySampleSize)
+            for (auto it = d.singleByLetter.cbegin(); it != d.singleByLetter.cend(); ++it)
+                if (it.value() > d.singles * kMostOfOneLetter)
+                    problem(QStringLiteral("questions"),
+                            QStringLiteral("%1 of %2 single-choice keys are %3 (at most %4 % may be one "
+                                           "letter)")
+                                .arg(it.value())
+                                .arg(d.singles)
+                                .arg(it.key())
+                                .arg(qRound(kMostOfOneLetter * 100)));
+    }
+
     void checkQuotas()
     {
         for (const auto& s : paperSubjects())
@@ -306,15 +405,17 @@ private:
                 int found = 0;
                 for (const auto& q : bank_.questions)
                     if (q.type == g.type && q.chapter.startsWith(g.prefix)) ++found;
-                if (found < g.count)
-                    problem(
-                        QStringLiteral("questions"),
-                        QStringLiteral("%1 draws %2 questions of type %3 from chapter %4, but only %5 exist")
-                            .arg(s.title)
-                            .arg(g.count)
-                            .arg(g.type)
-                            .arg(g.prefix)
-                            .arg(found));
+                const int needed = int(std::ceil(g.count * kQuotaMargin));
+                if (found < needed)
+                    problem(QStringLiteral("questions"),
+                            QStringLiteral("%1 draws %2 questions of type %3 from chapter %4 and needs %5, "
+                                           "but only %6 exist")
+                                .arg(s.title)
+                                .arg(g.count)
+                                .arg(g.type)
+                                .arg(g.prefix)
+                                .arg(needed)
+                                .arg(found));
             }
     }
 
@@ -325,6 +426,9 @@ private:
     QSet<int> types_;
     QSet<QString> laws_;
     QSet<QString> articles_;
+    QHash<QString, QString> lawByTitle_; // alias or name -> law id
+    QHash<QString, QString> aliasOf_;    // law id -> alias
+    QString aliasPattern_;
 };
 
 } // namespace
@@ -332,6 +436,40 @@ private:
 Problems validate(const Bank& bank, const ValidateOptions& options)
 {
     return Validator(bank, options).run();
+}
+
+KeyDistribution keyDistribution(const Bank& bank)
+{
+    KeyDistribution d;
+    for (const auto& q : bank.questions) {
+        if (q.answer.isEmpty()) continue;
+        switch (answerKindOf(q.type)) {
+        case AnswerKind::Multiple:
+            ++d.multipleByCount[int(q.answer.size())];
+            ++d.multiples;
+            break;
+        case AnswerKind::Single:
+            ++d.singleByLetter[q.answer.at(0)];
+            ++d.singles;
+            break;
+        default:
+            break;
+        }
+    }
+    return d;
+}
+
+QString KeyDistribution::toString() const
+{
+    QStringList counts;
+    for (auto it = multipleByCount.cbegin(); it != multipleByCount.cend(); ++it)
+        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    QStringList letters;
+    for (auto it = singleByLetter.cbegin(); it != singleByLetter.cend(); ++it)
+        letters << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    return QStringLiteral("multiple-choice keys by count %1; single-choice keys by letter %2")
+        .arg(counts.isEmpty() ? QStringLiteral("-") : counts.join(QLatin1Char(' ')),
+             letters.isEmpty() ? QStringLiteral("-") : letters.join(QLatin1Char(' ')));
 }
 
 } // namespace qiming::bankbuild
