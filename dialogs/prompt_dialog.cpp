@@ -1,9 +1,11 @@
 #include "dialogs/prompt_dialog.h"
 
+#include "store/database.h"
 #include "ui/modal.h"
 #include "ui/style.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -217,6 +219,31 @@ void TFrmProgress::paintEvent(QPaintEvent*)
 void showError(const QString& message)
 {
     ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), int(PromptIcon::Error));
+}
+
+void showError(const DbError& error, const QString& unsaved)
+{
+    qWarning().noquote() << "database error" << error.code() << error.message();
+    showError(error.userMessage(unsaved));
+}
+
+bool runWithRetry(const std::function<void()>& operation, const QString& unsaved)
+{
+    for (;;) {
+        try {
+            operation();
+            return true;
+        } catch (const DbError& e) {
+            if (!e.isBusy()) {
+                showError(e, unsaved);
+                return false;
+            }
+            qWarning().noquote() << "database busy" << e.code() << e.message();
+            if (ShowPromptDialog(QStringLiteral("提示"), e.userMessage(unsaved) + QStringLiteral("\n要重试吗？"), 0,
+                                 QStringLiteral("NO"), int(PromptIcon::Warning)) != 1)
+                return false;
+        }
+    }
 }
 
 void showNotice(const QString& message, PromptIcon icon)

@@ -4,11 +4,15 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 
 namespace qiming {
+
+class DbError;
 
 class TFrmDlg : public QDialog {
     Q_OBJECT
@@ -64,6 +68,11 @@ enum class PromptIcon { Information = 0, Warning = 1, Error = 2 };
 
 // An error: title "错误", the error icon, one button.
 void showError(const QString& message);
+// A database error in plain words (see DbError::userMessage); the technical text goes to the log.
+void showError(const DbError& error, const QString& unsaved = QStringLiteral("本次操作"));
+// Runs a database operation; when it fails because another program holds the bank the user
+// may try again, any other failure is shown. Returns true when the operation succeeded.
+bool runWithRetry(const std::function<void()>& operation, const QString& unsaved = QStringLiteral("本次操作"));
 // A notice: title "提示", one button.
 void showNotice(const QString& message, PromptIcon icon = PromptIcon::Warning);
 

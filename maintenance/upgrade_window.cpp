@@ -88,13 +88,14 @@ void Tfrmstxz::epFocusButton1Click()
         return;
     }
     UpgradeResult result;
+    UpgradeProblem problem;
     {
         WaitCursor wait;
         ShowProgress(QStringLiteral("正在升级题库..."));
-        result = MergeUpgradeFile(*DM1, path);
+        result = MergeUpgradeFile(*DM1, path, &problem);
         HideProgress();
     }
-    const UpgradeMessage m = upgradeMessage(result);
+    const UpgradeMessage m = upgradeMessage(result, problem);
     ShowPromptDialog(m.title, m.text, 1, QStringLiteral("NO"), m.iconPage);
 }
 

@@ -2,7 +2,9 @@
 
 #include "bank_lock.h"
 #include "process_values.h"
+#include "schema.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace qiming {
@@ -78,6 +80,12 @@ void TDM1::DataModuleCreate()
             return;
         }
         connected = true;
+        try {
+            upgradeSchema(ADOCn1);
+        } catch (const DbError& e) {
+            // The bank stays usable as it is; papers then take their subject from their names.
+            qWarning().noquote() << "bank schema not upgraded:" << e.message();
+        }
     } catch (const DbError& e) {
         ADOCn1.close();
         connectError = e.message();
