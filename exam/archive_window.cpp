@@ -119,10 +119,10 @@ void TFrmCheck::FormShow()
         papers.open();
         papers.sortBy(QStringLiteral("A3_1"), false);
         papers.first();
+        refreshFigures();
     } catch (const DbError& e) {
         showError(e);
     }
-    refreshFigures();
     QHeaderView* header = DBGrid1->horizontalHeader();
     header->resizeSection(0, small ? 310 : 388);
     header->resizeSection(1, small ? 65 : 80);
@@ -133,17 +133,13 @@ void TFrmCheck::refreshFigures()
 {
     for (NumericDisplay* d : {papersPanel, passesPanel, averagePanel})
         d->setValue(0);
-    try {
-        Database& db = DM1->ADOCn1;
-        // Each paper by the subject it was drawn for.
-        const ArchiveStats stats =
-            archiveStats(db, [&db](int subject) { return subjectPassThreshold(db, subject); }, examSubject());
-        papersPanel->setValue(stats.papers);
-        passesPanel->setValue(stats.passes);
-        averagePanel->setValue(stats.average);
-    } catch (const DbError& e) {
-        showError(e);
-    }
+    Database& db = DM1->ADOCn1;
+    // Each paper by the subject it was drawn for.
+    const ArchiveStats stats =
+        archiveStats(db, [&db](int subject) { return subjectPassThreshold(db, subject); }, examSubject());
+    papersPanel->setValue(stats.papers);
+    passesPanel->setValue(stats.passes);
+    averagePanel->setValue(stats.average);
 }
 
 void TFrmCheck::epEfTrBtn1Click()
@@ -198,9 +194,13 @@ void TFrmCheck::offerToDeleteBrokenPaper()
 void TFrmCheck::deleteSelectedPaper()
 {
     const QString table = DM1->Cn1Table_cj.text(QStringLiteral("A1"));
-    runWithRetry([&] { deleteArchivedPaper(*DM1, table); }, QStringLiteral("删除"));
+    runWithRetry([&] { deleteArchivedPaper(*DM1, table); }, QStringLiteral("本次删除"));
     reloadArchive(*DM1);
-    refreshFigures();
+    try {
+        refreshFigures();
+    } catch (const DbError& e) {
+        showError(e);
+    }
 }
 
 void TFrmCheck::epEfButton3Click()

@@ -146,21 +146,31 @@ PaperError createPaper(TDM1& dm, int subject, const RandomSource& random, NewPap
     return result;
 }
 
-int paperSubject(TDM1& dm, const QString& table)
+int storedPaperSubject(TDM1& dm, const QString& table)
 {
     try {
         const auto row = dm.ADOCn1.rows(QStringLiteral("select kskm, A3 from tab_cj where A1=? limit 1"), {table});
-        if (!row.isEmpty()) {
-            const int stored = int(row[0].value(0).toLongLong());
-            if (subjectPaper(stored))
-                return stored;
-            for (int s = 1; s <= kSubjectCount; ++s)
-                if (row[0].value(1).toString().contains(subjectTitle(s)))
-                    return s;
-        }
-    } catch (const DbError&) {
-        // A bank the schema upgrade could not reach: the subject of this run stands in.
+        if (row.isEmpty())
+            return 0;
+        const int stored = int(row[0].value(0).toLongLong());
+        if (subjectPaper(stored))
+            return stored;
+        for (int s = 1; s <= kSubjectCount; ++s)
+            if (row[0].value(1).toString().contains(subjectTitle(s)))
+                return s;
+    } catch (const DbError& e) {
+        // A bank the schema upgrade could not reach has no kskm: the caller's subject stands
+        // in. Failures of the file itself go on up.
+        if (e.hasPlainReason())
+            throw;
     }
+    return 0;
+}
+
+int paperSubject(TDM1& dm, const QString& table)
+{
+    if (const int stored = storedPaperSubject(dm, table))
+        return stored;
     int& current = processValues().ExamSubject;
     if (current == 0)
         current = 1;

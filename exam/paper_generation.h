@@ -60,7 +60,10 @@ void registerPaper(TDM1& dm, const NewPaper& paper);
 PaperError createPaper(TDM1& dm, int subject, const RandomSource& random, NewPaper& paper);
 
 // The subject the paper was drawn for: stored with it, or read from its title for papers of
-// older versions; the subject of this run (ExamSubject) when neither tells.
+// older versions; 0 when neither tells.
+int storedPaperSubject(TDM1& dm, const QString& table);
+// The same, with the subject of this run (ExamSubject) when the paper does not tell. The
+// exam window's review, the export and grading use it.
 int paperSubject(TDM1& dm, const QString& table);
 
 // Reads the archive rows afresh after a failed write left them out of step with the bank.

@@ -88,10 +88,8 @@ GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QStrin
     try {
         // Score, time and study time stand or fall together.
         Transaction tx(dm.ADOCn1);
-        const bool archived =
-            dm.ADOCn1.scalar(QStringLiteral("select count(*) from tab_cj where A1=?"), {table}).toLongLong() > 0;
-        if (archived)
-            subject = paperSubject(dm, table);
+        if (const int stored = storedPaperSubject(dm, table))
+            subject = stored;
         result.score = paperScore(dm.ADOCn1, subject, table);
         result.belowPass = double(readLeastMark(dm)) > result.score;
         dm.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {result.score, elapsed, table});

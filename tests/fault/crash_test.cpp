@@ -65,7 +65,9 @@ struct CrashFigures {
     int killed = 0; // killed before it finished on its own
 };
 
-CrashFigures crashRuns(const QString& mode, const QString& sql, const std::function<QStringList(Database&)>& extra)
+// `work` counts what the children got done, so a run that did nothing cannot pass unnoticed.
+CrashFigures crashRuns(const QString& mode, const QString& sql, const std::function<QStringList(Database&)>& extra,
+                       const char* work)
 {
     CrashFigures figures;
     TestBank bank(sql);
@@ -85,7 +87,7 @@ CrashFigures crashRuns(const QString& mode, const QString& sql, const std::funct
         while (!ready && child.waitForReadyRead(20000))
             ready = child.readAll().contains("ready");
         EXPECT_TRUE(ready) << mode.toStdString() << " run " << run << ": the child did no work";
-        QThread::msleep(random.bounded(120u));
+        QThread::msleep(random.bounded(300u));
         if (child.state() == QProcess::Running) {
             ::kill(pid_t(child.processId()), SIGKILL);
             ++figures.killed;
@@ -100,7 +102,10 @@ CrashFigures crashRuns(const QString& mode, const QString& sql, const std::funct
         if (!problems.isEmpty())
             break;
     }
-    std::printf("crash %s: %d runs, %d killed while working\n", qPrintable(mode), figures.runs, figures.killed);
+    const qint64 done = bank.db().scalar(QString::fromLatin1(work)).toLongLong();
+    EXPECT_GT(done, 0) << mode.toStdString() << ": " << work;
+    std::printf("crash %s: %d runs, %d killed while working, %lld done (%s)\n", qPrintable(mode), figures.runs,
+                figures.killed, done, work);
     return figures;
 }
 
@@ -108,7 +113,8 @@ CrashFigures crashRuns(const QString& mode, const QString& sql, const std::funct
 
 TEST(Crash, KilledWhileAnswering)
 {
-    const CrashFigures f = crashRuns("answer", examBankSql(30, 15), [](Database&) { return QStringList(); });
+    const CrashFigures f = crashRuns("answer", examBankSql(30, 15), [](Database&) { return QStringList(); },
+                                     "select sum(E3) from tab_answ");
     EXPECT_GT(f.killed, 0);
 }
 
@@ -118,12 +124,13 @@ TEST(Crash, KilledWhileMakingAndGradingPapers)
         crashRuns("paper",
                   examBankSql(30, 15) +
                       "INSERT INTO tab_rz (A1, A2, A3, B1, B2, D1) VALUES ('2026-03-07', 0, 0, 0, 0, '00:00:00');",
-                  gradingProblems);
+                  gradingProblems, "select count(*) from tab_cj where A6 is not null");
     EXPECT_GT(f.killed, 0);
 }
 
 TEST(Crash, KilledWhileMerging)
 {
-    const CrashFigures f = crashRuns("merge", TestBank::sampleSql(), mergeProblems);
+    const CrashFigures f = crashRuns("merge", TestBank::sampleSql(), mergeProblems,
+                                     "select count(*) from tab_sj where sjbs is not null");
     EXPECT_GT(f.killed, 0);
 }
