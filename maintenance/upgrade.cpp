@@ -59,13 +59,6 @@ bool sameColumns(const QStringList& a, const QStringList& b)
 
 UpgradeMessage upgradeMessage(UpgradeResult result, const UpgradeProblem& problem)
 {
-    if (result == UpgradeResult::ForeignColumns)
-        return {QStringLiteral("提示"),
-                QStringLiteral("升级文件不属于本软件！\n数据表 %1 的列与题库不符。").arg(problem.table), 1};
-    if (result == UpgradeResult::Failed && !problem.table.isEmpty())
-        return {QStringLiteral("提示"),
-                QStringLiteral("升级失败！\n数据表 %1：%2").arg(problem.table, problem.reason), 2};
-
     switch (result) {
     case UpgradeResult::Merged:
         return {QStringLiteral("提示"), QStringLiteral("升级成功！"), 0};
@@ -75,7 +68,13 @@ UpgradeMessage upgradeMessage(UpgradeResult result, const UpgradeProblem& proble
         return {QStringLiteral("提示"), QStringLiteral("升级文件不属于本软件！"), 1};
     case UpgradeResult::AlreadyApplied:
         return {QStringLiteral("提示"), QStringLiteral("您已升级过了！"), 1};
+    case UpgradeResult::ForeignColumns:
+        return {QStringLiteral("提示"),
+                QStringLiteral("升级文件不属于本软件！\n数据表 %1 的列与题库不符。").arg(problem.table), 1};
     case UpgradeResult::Failed:
+        if (!problem.table.isEmpty())
+            return {QStringLiteral("提示"), QStringLiteral("升级失败！\n数据表 %1：%2").arg(problem.table, problem.reason),
+                    2};
         break;
     }
     return {QStringLiteral("提示"), QStringLiteral("升级失败！"), 2};
