@@ -119,10 +119,12 @@ TEST(FaultInjection, GradingAPaper)
         bank->db().exec("update tab_exam1 set E2_1 = A2 where A1 in (select A1 from tab_exam1 order by A1 limit 3)");
         dm.Cn1Table_rz.open(); // a cached log row must not outlive a rollback
         auto state = [&] {
-            return bank->db().rows("select (select A6 || '/' || D2 from tab_cj), (select D1 from tab_rz)").value(0);
+            return bank->db()
+                .scalar("select ifnull((select A6 || '/' || D2 from tab_cj), '-') || ' ' || (select D1 from tab_rz)")
+                .toString()
+                .toStdString();
         };
-        const QVariantList ungraded{QVariant(), QString("00:05:00")};
-        const QVariantList graded{QString("3.0/0:10:00"), QString("00:15:00")};
+        const std::string ungraded = "- 00:05:00", graded = "3.0/0:10:00 00:15:00";
         const FaultFigures f = forEachFault(
             vfs, fault.op, fault.error, fault.persistent,
             [&] { EXPECT_EQ(gradePaper(dm, 1, paper.table, "0:10:00").score, 3.0); },
@@ -206,13 +208,13 @@ INSERT INTO tab_fgmc (id, n, bh, q) VALUES ('010003', '合同编', 4, 0);
         }
         auto merged = [&] {
             return bank->db()
-                .rows("select (select count(*) from tab_answ), (select count(*) from tab_kmmc), "
-                      "(select count(*) from tab_exer), (select count(*) from tab_fgmc), "
-                      "(select count(*) from tab_sj where sjbs='PKG-1')")
-                .value(0);
+                .scalar("select (select count(*) from tab_answ) || ' ' || (select count(*) from tab_kmmc) || ' ' || "
+                        "(select count(*) from tab_exer) || ' ' || (select count(*) from tab_fgmc) || ' ' || "
+                        "(select count(*) from tab_sj where sjbs='PKG-1')")
+                .toString()
+                .toStdString();
         };
-        const QVariantList before = merged();
-        const QVariantList after{qint64(4), qint64(7), qint64(4), qint64(4), qint64(1)};
+        const std::string before = merged(), after = "4 7 4 4 1";
         UpgradeResult result = UpgradeResult::Merged;
         const FaultFigures f = forEachFault(
             vfs, fault.op, fault.error, fault.persistent,
