@@ -227,6 +227,13 @@ void showError(const DbError& error, const QString& unsaved)
     showError(error.userMessage(unsaved));
 }
 
+bool askToRetry(const DbError& error, const QString& unsaved)
+{
+    qWarning().noquote() << "database busy" << error.code() << error.message();
+    return ShowPromptDialog(QStringLiteral("提示"), error.userMessage(unsaved) + QStringLiteral("\n要重试吗？"), 0,
+                            QStringLiteral("NO"), int(PromptIcon::Warning)) == 1;
+}
+
 bool runWithRetry(const std::function<void()>& operation, const QString& unsaved)
 {
     for (;;) {
@@ -238,9 +245,7 @@ bool runWithRetry(const std::function<void()>& operation, const QString& unsaved
                 showError(e, unsaved);
                 return false;
             }
-            qWarning().noquote() << "database busy" << e.code() << e.message();
-            if (ShowPromptDialog(QStringLiteral("提示"), e.userMessage(unsaved) + QStringLiteral("\n要重试吗？"), 0,
-                                 QStringLiteral("NO"), int(PromptIcon::Warning)) != 1)
+            if (!askToRetry(e, unsaved))
                 return false;
         }
     }

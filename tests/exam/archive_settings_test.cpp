@@ -230,15 +230,16 @@ TEST(MockExam, FailuresItCannotGoOnFromEndTheProgram)
         EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0);
     }
     {
-        // The bank is held by another program: said in plain words, nothing stored, no exit.
+        // The bank is held by another program: said in plain words with the offer to try
+        // again; given up, nothing is stored and the program goes on.
         ExamWindowFixture f(examBankSql(3, 0));
         Database other;
         other.open(f.bank.bankPath());
         other.execScript("BEGIN EXCLUSIVE");
+        f.promptAnswer = 2; // "取消"
         EXPECT_NO_THROW(runMockExam(1));
         other.execScript("COMMIT");
-        ASSERT_EQ(f.prompts.size(), 1);
-        EXPECT_TRUE(f.prompts[0].startsWith("错误|题库正被其他程序占用")) << f.prompts[0].toStdString();
+        EXPECT_EQ(f.prompts, QStringList{"提示|题库正被其他程序占用，试卷未保存。请关闭占用它的程序后重试。\n要重试吗？"});
         EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0);
     }
 }
