@@ -5,6 +5,7 @@
 #include "ui/style.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -218,6 +219,36 @@ void TFrmProgress::paintEvent(QPaintEvent*)
 void showError(const QString& message)
 {
     ShowPromptDialog(QStringLiteral("错误"), message, 1, QStringLiteral("NO"), int(PromptIcon::Error));
+}
+
+void showError(const DbError& error, const QString& unsaved)
+{
+    qWarning().noquote() << "database error" << error.code() << error.message();
+    showError(error.userMessage(unsaved));
+}
+
+bool askToRetry(const DbError& error, const QString& unsaved)
+{
+    qWarning().noquote() << "database busy" << error.code() << error.message();
+    return ShowPromptDialog(QStringLiteral("提示"), error.userMessage(unsaved) + QStringLiteral("\n要重试吗？"), 0,
+                            QStringLiteral("NO"), int(PromptIcon::Warning)) == 1;
+}
+
+bool runWithRetry(const std::function<void()>& operation, const QString& unsaved)
+{
+    for (;;) {
+        try {
+            operation();
+            return true;
+        } catch (const DbError& e) {
+            if (!e.isBusy()) {
+                showError(e, unsaved);
+                return false;
+            }
+            if (!askToRetry(e, unsaved))
+                return false;
+        }
+    }
 }
 
 void showNotice(const QString& message, PromptIcon icon)

@@ -12,6 +12,8 @@ class QStackedWidget;
 
 namespace qiming {
 
+class DbError;
+
 class TFrmDlg : public QDialog {
     Q_OBJECT
 public:
@@ -66,6 +68,13 @@ enum class PromptIcon { Information = 0, Warning = 1, Error = 2 };
 
 // An error: title "错误", the error icon, one button.
 void showError(const QString& message);
+// A database error in plain words (see DbError::userMessage); the technical text goes to the log.
+void showError(const DbError& error, const QString& unsaved = QStringLiteral("本次操作"));
+// Another program holds the bank: says so and asks whether to try again ("确定" = yes).
+bool askToRetry(const DbError& error, const QString& unsaved = QStringLiteral("本次操作"));
+// Runs a database operation; when it fails because another program holds the bank the user
+// may try again, any other failure is shown. Returns true when the operation succeeded.
+bool runWithRetry(const std::function<void()>& operation, const QString& unsaved = QStringLiteral("本次操作"));
 // A notice: title "提示", one button.
 void showNotice(const QString& message, PromptIcon icon = PromptIcon::Warning);
 

@@ -1,8 +1,10 @@
 #include "archive.h"
 
 #include "store/data_module.h"
+#include "store/schema.h"
 
 #include <cmath>
+#include <map>
 
 namespace qiming {
 
@@ -13,14 +15,47 @@ int passThreshold(int totalPaperScore)
 
 ArchiveStats archiveStats(Database& db, int threshold)
 {
+    return archiveStats(db, [threshold](int) { return threshold; }, 1);
+}
+
+ArchiveStats archiveStats(Database& db, const SubjectThreshold& threshold, int defaultSubject)
+{
     ArchiveStats stats;
-    stats.papers = int(db.scalar(QStringLiteral("select count(*) from tab_cj")).toLongLong());
-    // An ungraded paper (A6 NULL) is neither a pass nor part of the average.
-    stats.passes = int(db.scalar(QStringLiteral("select count(*) from tab_cj where A6 >= ?"), {threshold}).toLongLong());
-    const QVariant average = db.scalar(QStringLiteral("select avg(A6) as avg_fs from tab_cj"));
+    std::map<int, int> thresholds;
+    double sum = 0;
+    int graded = 0;
+    for (const auto& row : db.rows(QStringLiteral("select kskm, A6 from tab_cj"))) {
+        ++stats.papers;
+        // An ungraded paper (A6 NULL) is neither a pass nor part of the average.
+        if (!row.value(1).isValid())
+            continue;
+        const int subject = row.value(0).isValid() ? int(row.value(0).toLongLong()) : defaultSubject;
+        auto it = thresholds.find(subject);
+        if (it == thresholds.end())
+            it = thresholds.emplace(subject, threshold(subject)).first;
+        const double score = row.value(1).toDouble();
+        if (score >= it->second)
+            ++stats.passes;
+        sum += score;
+        ++graded;
+    }
     // nearbyint rounds in the default mode, to nearest with halves to even.
-    stats.average = average.isValid() ? int(std::nearbyint(average.toDouble())) : 0;
+    stats.average = graded > 0 ? int(std::nearbyint(sum / graded)) : 0;
     return stats;
+}
+
+int subjectPassThreshold(Database& db, int subject)
+{
+    if (subject < 1 || subject > kSubjectCount)
+        return 0;
+    return passThreshold(int(
+        db.scalar(QStringLiteral("select ifnull(sum(B2*B3),0) from tab_tx%1").arg(subject)).toLongLong()));
+}
+
+bool paperIsIntact(Database& db, const QString& table)
+{
+    return db.hasTable(table) &&
+           db.scalar(QStringLiteral("select count(*) from ") + Database::quoteIdentifier(table)).toLongLong() > 0;
 }
 
 QString archiveTip(int leastMark)
@@ -30,8 +65,11 @@ QString archiveTip(int leastMark)
 
 void deleteArchivedPaper(TDM1& dm, const QString& table)
 {
-    dm.DeletePaperTable(table);
+    Transaction tx(dm.ADOCn1);
+    if (dm.ADOCn1.hasTable(table))
+        dm.ADOCn1.exec(QStringLiteral("DROP TABLE ") + Database::quoteIdentifier(table));
     dm.ADOCn1.exec(QStringLiteral("delete from tab_cj where A1=?"), {table});
+    tx.commit();
 }
 
 } // namespace qiming

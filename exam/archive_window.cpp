@@ -2,6 +2,7 @@
 
 #include "archive.h"
 #include "exam_window.h"
+#include "paper_generation.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
@@ -112,21 +113,15 @@ void TFrmCheck::FormShow()
     const bool small = processValues().ScreenMode == QLatin1String("800");
     applyLayout(small);
     WaitCursor wait;
-    for (NumericDisplay* d : {papersPanel, passesPanel, averagePanel})
-        d->setValue(0);
     try {
         Lbtip->setText(archiveTip(readLeastMark(*DM1)));
         Dataset& papers = DM1->Cn1Table_cj;
         papers.open();
         papers.sortBy(QStringLiteral("A3_1"), false);
         papers.first();
-        DM1->openTypeTable(examSubject());
-        const ArchiveStats stats = archiveStats(DM1->ADOCn1, passThreshold(DM1->TotalPaperScore()));
-        papersPanel->setValue(stats.papers);
-        passesPanel->setValue(stats.passes);
-        averagePanel->setValue(stats.average);
+        refreshFigures();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     QHeaderView* header = DBGrid1->horizontalHeader();
     header->resizeSection(0, small ? 310 : 388);
@@ -134,11 +129,33 @@ void TFrmCheck::FormShow()
     header->resizeSection(2, small ? 65 : 80);
 }
 
+void TFrmCheck::refreshFigures()
+{
+    for (NumericDisplay* d : {papersPanel, passesPanel, averagePanel})
+        d->setValue(0);
+    Database& db = DM1->ADOCn1;
+    // Each paper by the subject it was drawn for.
+    const ArchiveStats stats =
+        archiveStats(db, [&db](int subject) { return subjectPassThreshold(db, subject); }, examSubject());
+    papersPanel->setValue(stats.papers);
+    passesPanel->setValue(stats.passes);
+    averagePanel->setValue(stats.average);
+}
+
 void TFrmCheck::epEfTrBtn1Click()
 {
     Dataset& papers = DM1->Cn1Table_cj;
     if (!papers.isOpen() || papers.recNo() <= 0)
         return;
+    try {
+        if (!paperIsIntact(DM1->ADOCn1, papers.text(QStringLiteral("A1")))) {
+            offerToDeleteBrokenPaper();
+            return;
+        }
+    } catch (const DbError& e) {
+        showError(e);
+        return;
+    }
     ShowProgress(QStringLiteral("正在初始化数据..."));
     hideKeepingModal();
     const QString table = papers.text(QStringLiteral("A1"));
@@ -164,10 +181,25 @@ void TFrmCheck::SpeedButton4Click()
     if (modal::messageBox(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("即将删除试卷，要继续么？"),
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
+    deleteSelectedPaper();
+}
+
+void TFrmCheck::offerToDeleteBrokenPaper()
+{
+    if (ShowPromptDialog(QStringLiteral("提示"), QStringLiteral("这份试卷已损坏或不完整，无法查阅。要删除它吗？"), 0,
+                         QStringLiteral("NO"), int(PromptIcon::Warning)) == 1)
+        deleteSelectedPaper();
+}
+
+void TFrmCheck::deleteSelectedPaper()
+{
+    const QString table = DM1->Cn1Table_cj.text(QStringLiteral("A1"));
+    runWithRetry([&] { deleteArchivedPaper(*DM1, table); }, QStringLiteral("本次删除"));
+    reloadArchive(*DM1);
     try {
-        deleteArchivedPaper(*DM1, papers.text(QStringLiteral("A1")));
+        refreshFigures();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
 }
 

@@ -40,6 +40,9 @@ protected:
 
 private:
     void applyLayout(bool small);
+    void refreshFigures(); // 考试次数, 及格次数, 平均成绩; throws DbError
+    void offerToDeleteBrokenPaper();
+    void deleteSelectedPaper();
     QList<QLabel*> captions_;
 };
 

@@ -2,11 +2,11 @@
 
 #include "exam_window.h"
 #include "paper_export.h"
+#include "paper_generation.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "platform/desktop.h"
 #include "store/data_module.h"
-#include "store/process_values.h"
 #include "ui/modal.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ void ExportPaper(TFrmExam& window)
     ShowProgress(QStringLiteral("正在导出试卷，请等待..."));
     bool ok = false;
     try {
-        const int subject = processValues().ExamSubject == 0 ? 1 : processValues().ExamSubject;
+        const int subject = paperSubject(*DM1, window.paperTable());
         QTextDocument doc;
         buildPaperDocument(*DM1, subject, window.paperTable(), window.paperTitle(), doc);
         const QString path = exportFilePath(window.paperTitle());

@@ -1,6 +1,7 @@
 #include "paper_generation.h"
 
 #include "store/data_module.h"
+#include "store/process_values.h"
 #include "store/schema.h"
 
 #include <QDateTime>
@@ -40,10 +41,10 @@ int paperNumber(const QString& table)
 const SubjectPaper* subjectPaper(int subject)
 {
     static const QVector<SubjectPaper> papers = {
-        {QStringLiteral("科目甲"), prefixClause({"03"}), {{11, 80, QStringLiteral("03")}, {14, 40, QStringLiteral("03")}}, 120},
-        {QStringLiteral("科目乙"), prefixClause({"02"}), {{11, 50, QStringLiteral("02")}, {14, 30, QStringLiteral("02")}}, 80},
-        {QStringLiteral("科目丙"), prefixClause({"3"}), {{11, 60, QStringLiteral("3")}, {14, 35, QStringLiteral("3")}}, 95},
-        {QStringLiteral("科目丁"),
+        {subjectTitle(1), prefixClause({"03"}), {{11, 80, QStringLiteral("03")}, {14, 40, QStringLiteral("03")}}, 120},
+        {subjectTitle(2), prefixClause({"02"}), {{11, 50, QStringLiteral("02")}, {14, 30, QStringLiteral("02")}}, 80},
+        {subjectTitle(3), prefixClause({"3"}), {{11, 60, QStringLiteral("3")}, {14, 35, QStringLiteral("3")}}, 95},
+        {subjectTitle(4),
          prefixClause({"10", "11", "05", "08", "07", "04"}),
          {{70, 2, QStringLiteral("10")},
           {70, 2, QStringLiteral("11")},
@@ -52,7 +53,7 @@ const SubjectPaper* subjectPaper(int subject)
           {70, 2, QStringLiteral("07")},
           {70, 1, QStringLiteral("04")}},
          10},
-        {QStringLiteral("科目戊"), prefixClause({"05"}), {{64, 6, QStringLiteral("05")}}, 6},
+        {subjectTitle(5), prefixClause({"05"}), {{64, 6, QStringLiteral("05")}}, 6},
     };
     return subject >= 1 && subject <= papers.size() ? &papers[subject - 1] : nullptr;
 }
@@ -74,6 +75,7 @@ NewPaper nextPaper(TDM1& dm, int subject)
 {
     NewPaper paper;
     const auto newest = dm.ADOCn1.rows(QStringLiteral("select A3_1, A1 from tab_cj order by A3_1 desc limit 1"));
+    paper.subject = subject;
     paper.number = newest.isEmpty() ? 1 : int(newest[0].value(0).toLongLong()) + 1;
     paper.title = paperTitle(dm.today(), subjectPaper(subject)->title, paper.number);
 
@@ -93,12 +95,86 @@ NewPaper nextPaper(TDM1& dm, int subject)
 
 void registerPaper(TDM1& dm, const NewPaper& paper)
 {
+    Transaction tx(dm.ADOCn1);
     dm.DeletePaperTable(paper.table);
-    dm.ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3, A3_1, D1) values (?, ?, ?, ?)"),
-                   {paper.table, paper.title, paper.number, dm.todayText()});
+    dm.ADOCn1.exec(QStringLiteral("insert into tab_cj (A1, A3, A3_1, D1, kskm) values (?, ?, ?, ?, ?)"),
+                   {paper.table, paper.title, paper.number, dm.todayText(),
+                    paper.subject > 0 ? QVariant(paper.subject) : QVariant()});
+    dm.ADOCn1.exec(paperTableDdl(paper.table));
+    tx.commit();
     if (dm.Cn1Table_cj.isOpen())
         dm.Cn1Table_cj.requery();
-    dm.ADOCn1.exec(paperTableDdl(paper.table));
+}
+
+void reloadArchive(TDM1& dm)
+{
+    Dataset& archive = dm.Cn1Table_cj;
+    if (!archive.isOpen())
+        return;
+    try {
+        archive.requery();
+    } catch (const DbError&) {
+        archive.close(); // opened afresh by its next user
+    }
+}
+
+PaperError createPaper(TDM1& dm, int subject, const RandomSource& random, NewPaper& paper)
+{
+    if (!subjectPaper(subject))
+        return PaperError::NoCandidates;
+    PaperError result = PaperError::None;
+    try {
+        Transaction tx(dm.ADOCn1);
+        paper = nextPaper(dm, subject);
+        registerPaper(dm, paper);
+        if (!openCandidates(dm, subject)) {
+            result = PaperError::NoCandidates;
+        } else {
+            drawPaper(dm, subject, paper.table, random);
+            const QString t = Database::quoteIdentifier(paper.table);
+            if (dm.ADOCn1.scalar(QStringLiteral("select count(*) from ") + t).toLongLong() == 0)
+                result = PaperError::DrawFailed;
+            else
+                tx.commit();
+        }
+    } catch (const DbError&) {
+        reloadArchive(dm);
+        throw;
+    }
+    if (result != PaperError::None)
+        reloadArchive(dm); // the registration was rolled back
+    return result;
+}
+
+int storedPaperSubject(TDM1& dm, const QString& table)
+{
+    try {
+        const auto row = dm.ADOCn1.rows(QStringLiteral("select kskm, A3 from tab_cj where A1=? limit 1"), {table});
+        if (row.isEmpty())
+            return 0;
+        const int stored = int(row[0].value(0).toLongLong());
+        if (subjectPaper(stored))
+            return stored;
+        for (int s = 1; s <= kSubjectCount; ++s)
+            if (row[0].value(1).toString().contains(subjectTitle(s)))
+                return s;
+    } catch (const DbError& e) {
+        // A bank the schema upgrade could not reach has no kskm: the caller's subject stands
+        // in. Failures of the file itself go on up.
+        if (e.hasPlainReason())
+            throw;
+    }
+    return 0;
+}
+
+int paperSubject(TDM1& dm, const QString& table)
+{
+    if (const int stored = storedPaperSubject(dm, table))
+        return stored;
+    int& current = processValues().ExamSubject;
+    if (current == 0)
+        current = 1;
+    return current;
 }
 
 bool openCandidates(TDM1& dm, int subject)

@@ -42,6 +42,7 @@ struct NewPaper {
     QString table;
     QString title;
     int number = 0;
+    int subject = 0; // 1..5, stored with the paper (tab_cj.kskm)
 };
 
 enum class PaperError { None, NoCandidates, DrawFailed, CreateFailed, OpenFailed };
@@ -49,9 +50,24 @@ enum class PaperError { None, NoCandidates, DrawFailed, CreateFailed, OpenFailed
 // The next paper's number and table name, from the newest archive row.
 NewPaper nextPaper(TDM1& dm, int subject);
 
-// Registers the paper in tab_cj (removing a leftover table of that name first) and creates
-// its table. Throws DbError when the table cannot be created.
+// Registers the paper in tab_cj with its subject (removing a leftover table of that name
+// first) and creates its table, both or neither. Throws DbError when the table cannot be created.
 void registerPaper(TDM1& dm, const NewPaper& paper);
+
+// A whole new paper in one transaction: registered, created and drawn, or nothing of it left
+// (NoCandidates, DrawFailed when no question could be drawn, or a DbError thrown). Leaves the
+// candidates open on Cn1Query_tm, as the exam window expects.
+PaperError createPaper(TDM1& dm, int subject, const RandomSource& random, NewPaper& paper);
+
+// The subject the paper was drawn for: stored with it, or read from its title for papers of
+// older versions; 0 when neither tells.
+int storedPaperSubject(TDM1& dm, const QString& table);
+// The same, with the subject of this run (ExamSubject) when the paper does not tell. The
+// exam window's review, the export and grading use it.
+int paperSubject(TDM1& dm, const QString& table);
+
+// Reads the archive rows afresh after a failed write left them out of step with the bank.
+void reloadArchive(TDM1& dm);
 
 // Opens the subject's candidates on Cn1Query_tm (not discarded, fewest answers first).
 // Returns false when there is none.

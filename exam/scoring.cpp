@@ -1,5 +1,7 @@
 #include "scoring.h"
 
+#include "paper_generation.h"
+
 #include "store/data_module.h"
 
 #include <QElapsedTimer>
@@ -83,19 +85,37 @@ double paperScore(Database& db, int subject, const QString& table)
 GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QString& elapsed)
 {
     GradeResult result;
-    result.score = paperScore(dm.ADOCn1, subject, table);
-    result.belowPass = double(readLeastMark(dm)) > result.score;
-
-    Dataset& archive = dm.Cn1Table_cj;
-    archive.open();
-    if (archive.locate(QStringLiteral("A1"), table)) {
-        archive.edit();
-        archive.setValue(QStringLiteral("A6"), result.score);
-        archive.setValue(QStringLiteral("D2"), elapsed);
-        archive.post();
+    try {
+        // Score, time and study time stand or fall together.
+        Transaction tx(dm.ADOCn1);
+        if (const int stored = storedPaperSubject(dm, table))
+            subject = stored;
+        result.score = paperScore(dm.ADOCn1, subject, table);
+        result.belowPass = double(readLeastMark(dm)) > result.score;
+        dm.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {result.score, elapsed, table});
+        dm.AddStudyTime(elapsed);
+        tx.commit();
+    } catch (const DbError&) {
+        reloadAfterRollback(dm);
+        throw;
     }
-    dm.AddStudyTime(elapsed);
+    reloadArchive(dm);
     return result;
+}
+
+void reloadAfterRollback(TDM1& dm)
+{
+    reloadArchive(dm);
+    // Rows cached in memory may hold values the bank no longer has.
+    for (Dataset* set : {&dm.Cn1Table_rz, &dm.Cn1Table_kmmc}) {
+        if (!set->isOpen())
+            continue;
+        try {
+            set->requery();
+        } catch (const DbError&) {
+            set->close();
+        }
+    }
 }
 
 void discardPaper(TDM1& dm, const QString& table, int unanswered, const QString& elapsed)

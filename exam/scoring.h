@@ -64,9 +64,14 @@ struct GradeResult {
     bool belowPass = false;
 };
 
-// Scores the paper, records score and time in its archive row and adds the time to
-// today's log. Throws DbError on a database failure.
+// Scores the paper by the subject it was drawn for (`subject` only for a paper without an
+// archive row), records score and time in its archive row and adds the time to today's log,
+// all in one transaction. Throws DbError on a database failure, with nothing of it stored.
 GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QString& elapsed);
+
+// After a rolled-back write: reads the archive, the log and the chapters afresh (or closes
+// them when that fails too), so no cached row carries a value the bank does not have.
+void reloadAfterRollback(TDM1& dm);
 
 // Drops a paper the user discards; its time goes to today's log when fewer than
 // kStudyTimeUnansweredLimit questions are unanswered.

@@ -126,7 +126,7 @@ TfrmLawsFaGui::TfrmLawsFaGui(QWidget* parent)
     try {
         LoadCatalogue();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     showCatalogueView();
     if (m_grid->rowCount() > 0)
@@ -291,7 +291,7 @@ void TfrmLawsFaGui::m_btnSelectClick()
     try {
         openEntryArticles(articles, id);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
         return;
     }
     if (articles.isEmpty()) {
@@ -411,7 +411,7 @@ void TfrmLawsFaGui::m_btnQuestionClick()
             showNotice(QStringLiteral("恭喜你，习题已做完！"), PromptIcon::Information);
         }
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     m_lBmenuClick();
     if (!isVisible())
@@ -428,7 +428,7 @@ void TfrmLawsFaGui::m_btnBackClick()
     try {
         LoadCatalogue();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     FormShow();
     if (row >= 0 && row < m_grid->rowCount())

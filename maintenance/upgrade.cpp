@@ -36,9 +36,28 @@ bool openPackage(TDM1& dm, const QString& path, QString& package, QString& produ
     }
 }
 
+// Column names of a table, in order; empty when there is no such table.
+QStringList columnNames(const Database& db, const QString& schema, const QString& table)
+{
+    QStringList names;
+    for (const auto& row : db.rows(QStringLiteral("select name from pragma_table_info(?, ?)"), {table, schema}))
+        names << row.value(0).toString();
+    return names;
+}
+
+bool sameColumns(const QStringList& a, const QStringList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
-UpgradeMessage upgradeMessage(UpgradeResult result)
+UpgradeMessage upgradeMessage(UpgradeResult result, const UpgradeProblem& problem)
 {
     switch (result) {
     case UpgradeResult::Merged:
@@ -49,14 +68,23 @@ UpgradeMessage upgradeMessage(UpgradeResult result)
         return {QStringLiteral("提示"), QStringLiteral("升级文件不属于本软件！"), 1};
     case UpgradeResult::AlreadyApplied:
         return {QStringLiteral("提示"), QStringLiteral("您已升级过了！"), 1};
+    case UpgradeResult::ForeignColumns:
+        return {QStringLiteral("提示"),
+                QStringLiteral("升级文件不属于本软件！\n数据表 %1 的列与题库不符。").arg(problem.table), 1};
     case UpgradeResult::Failed:
+        if (!problem.table.isEmpty())
+            return {QStringLiteral("提示"), QStringLiteral("升级失败！\n数据表 %1：%2").arg(problem.table, problem.reason),
+                    2};
         break;
     }
     return {QStringLiteral("提示"), QStringLiteral("升级失败！"), 2};
 }
 
-UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path)
+UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path, UpgradeProblem* problem)
 {
+    UpgradeProblem unused;
+    UpgradeProblem& why = problem ? *problem : unused;
+    why = {};
     QString package, product;
     if (!openPackage(dm, path, package, product))
         return UpgradeResult::CannotOpen;
@@ -75,14 +103,43 @@ UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path)
     }
     UpgradeResult result = UpgradeResult::Merged;
     try {
-        Transaction tx(db);
+        // Columns are matched by name: a package whose tables were renamed or reordered
+        // would otherwise land in the wrong columns.
+        QVector<QStringList> columns;
         for (const char* table : kMergedTables) {
             const QString t = QString::fromLatin1(table);
-            db.exec(QStringLiteral("insert into %1 select * from %2.%1").arg(t, kAlias));
+            const QStringList ours = columnNames(db, QStringLiteral("main"), t);
+            const QStringList theirs = columnNames(db, kAlias, t);
+            why.table = t;
+            if (theirs.isEmpty()) {
+                why.reason = QStringLiteral("升级文件中没有这个数据表。");
+                result = UpgradeResult::Failed;
+                break;
+            }
+            if (!sameColumns(ours, theirs)) {
+                result = UpgradeResult::ForeignColumns;
+                break;
+            }
+            columns << ours;
         }
-        db.exec(QStringLiteral("insert into tab_sj(sjbs,cpbs) values(:sjbs,:cpbs)"), {package, product});
-        tx.commit();
-    } catch (const DbError&) {
+        if (result == UpgradeResult::Merged) {
+            Transaction tx(db);
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString t = QString::fromLatin1(kMergedTables[i]);
+                QStringList quoted;
+                for (const QString& c : columns[i])
+                    quoted << Database::quoteIdentifier(c);
+                const QString list = quoted.join(QLatin1Char(','));
+                why.table = t;
+                db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3.%1").arg(t, list, kAlias));
+            }
+            why.table = QStringLiteral("tab_sj");
+            db.exec(QStringLiteral("insert into tab_sj(sjbs,cpbs) values(:sjbs,:cpbs)"), {package, product});
+            tx.commit();
+            why = {};
+        }
+    } catch (const DbError& e) {
+        why.reason = e.userMessage(QStringLiteral("本次升级"));
         result = UpgradeResult::Failed;
     }
     try {
@@ -91,9 +148,15 @@ UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path)
         // A file left attached is detached when the connection closes.
     }
     // Every open row set of the bank may now be out of date.
-    for (Dataset* set : {&dm.Cn1Table_kmmc, &dm.Cn1Table_fgmc})
-        if (set->isOpen())
+    for (Dataset* set : {&dm.Cn1Table_kmmc, &dm.Cn1Table_fgmc}) {
+        if (!set->isOpen())
+            continue;
+        try {
             set->requery();
+        } catch (const DbError&) {
+            set->close(); // opened afresh by its next user
+        }
+    }
     return result;
 }
 

@@ -14,6 +14,14 @@ enum class UpgradeResult {
     OtherProduct,  // 升级文件不属于本软件！
     AlreadyApplied,// 您已升级过了！
     Failed,        // 升级失败！ (rolled back)
+    ForeignColumns,// 升级文件不属于本软件！ a table's columns differ from the bank's
+};
+
+// What went wrong in a merge, for the message: the table and, for a failed write, the
+// reason in plain words.
+struct UpgradeProblem {
+    QString table;
+    QString reason;
 };
 
 // The message the upgrade window shows for a result: title, text and icon page.
@@ -22,9 +30,11 @@ struct UpgradeMessage {
     QString text;
     int iconPage;
 };
-UpgradeMessage upgradeMessage(UpgradeResult result);
+UpgradeMessage upgradeMessage(UpgradeResult result, const UpgradeProblem& problem = {});
 
-// Opens the file on the second connection (ADOCn2) and merges it into the bank.
-UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path);
+// Opens the file on the second connection (ADOCn2) and merges it into the bank. Every table
+// of the package must have the bank's columns, by name and in order; nothing is merged
+// otherwise.
+UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path, UpgradeProblem* problem = nullptr);
 
 } // namespace qiming

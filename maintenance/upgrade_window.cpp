@@ -100,6 +100,7 @@ void Tfrmstxz::epFocusButton1Click()
         return;
     }
     UpgradeResult result = UpgradeResult::Failed;
+    UpgradeProblem problem;
     QString backup;
     QString backupError;
     {
@@ -108,7 +109,7 @@ void Tfrmstxz::epFocusButton1Click()
         try {
             backup = backupBank(DM1->ADOCn1, DM1->databasePath());
             ShowProgress(QStringLiteral("正在升级题库..."));
-            result = MergeUpgradeFile(*DM1, path);
+            result = MergeUpgradeFile(*DM1, path, &problem);
         } catch (const DbError& e) {
             backupError = e.message();
         }
@@ -125,7 +126,7 @@ void Tfrmstxz::epFocusButton1Click()
         // Nothing changed: the copy would only push an older, useful backup out.
         QFile::remove(backup);
     }
-    const UpgradeMessage m = upgradeMessage(result);
+    const UpgradeMessage m = upgradeMessage(result, problem);
     ShowPromptDialog(m.title, m.text, 1, QStringLiteral("NO"), m.iconPage);
 }
 

@@ -118,7 +118,7 @@ void TFrmRz::FormCreate()
         epLabel3->setText(QString::number(totals.wrong));
         epLabel4->setText(totals.score);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
 }
 

@@ -212,7 +212,7 @@ void Tfrmchart::FormShow()
     try {
         loadSeries();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     quiet_ = true;
     Notebook1->setCurrentIndex(0);
@@ -359,7 +359,7 @@ void Tfrmchart::RadioGroup1Click(int item)
         try {
             Label2->setText(QString::number(readChartQuestionTotal(*DM1)));
         } catch (const DbError& e) {
-            showError(e.message());
+            showError(e);
         }
     } else if (item == 1) {
         Notebook1->setCurrentIndex(0);

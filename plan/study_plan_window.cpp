@@ -197,7 +197,7 @@ void TFrmplan::FormShow()
         Label1->setText(daysText(days));
         applyCountdown(days);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     } catch (const std::invalid_argument& e) {
         showError(QString::fromStdString(e.what()));
     }
@@ -318,7 +318,7 @@ void TFrmplan::SpeedButton1Click()
     } catch (const DbError& e) {
         if (plan.state() == Dataset::State::Edit || plan.state() == Dataset::State::Insert)
             plan.cancel();
-        showError(e.message());
+        showError(e);
     } catch (const std::invalid_argument& e) {
         showError(QString::fromStdString(e.what()));
     }

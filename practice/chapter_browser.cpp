@@ -129,7 +129,7 @@ void TFrmkmmc::FormShow()
         if (!remembered_.isEmpty())
             chapters.locate(QStringLiteral("C1"), remembered_);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
 }
 
@@ -189,7 +189,7 @@ void TFrmkmmc::practise(PracticeSet set)
             showNotice(QStringLiteral("恭喜，习题已做完！"), PromptIcon::Information);
         }
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     if (!isVisible())
         show(); // runs FormShow: new totals, cursor back on the chapter

@@ -2,8 +2,10 @@
 
 #include "bank_lock.h"
 #include "process_values.h"
+#include "schema.h"
 #include "user_bank.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace qiming {
@@ -80,6 +82,12 @@ void TDM1::DataModuleCreate()
             return;
         }
         connected = true;
+        try {
+            upgradeSchema(ADOCn1);
+        } catch (const DbError& e) {
+            // The bank stays usable as it is; papers then take their subject from their names.
+            qWarning().noquote() << "bank schema not upgraded:" << e.message();
+        }
     } catch (const DbError& e) {
         ADOCn1.close();
         connectError = e.message();

@@ -39,6 +39,55 @@ void sqlCint(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
+bool DbError::isBusy() const
+{
+    return primaryCode() == SQLITE_BUSY || primaryCode() == SQLITE_LOCKED;
+}
+
+bool DbError::hasPlainReason() const
+{
+    switch (primaryCode()) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString DbError::userMessage(const QString& unsaved) const
+{
+    switch (primaryCode()) {
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足，%1未保存。").arg(unsaved);
+    case SQLITE_READONLY:
+        return QStringLiteral("题库文件只读，无法保存。");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("题库正被其他程序占用，%1未保存。请关闭占用它的程序后重试。").arg(unsaved);
+    case SQLITE_IOERR:
+        return QStringLiteral("读写题库文件时发生错误，%1未保存。").arg(unsaved);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("题库文件已损坏，无法读取。");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开题库文件。");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有访问题库文件的权限。");
+    default:
+        return QStringLiteral("操作题库时发生错误，%1未保存。").arg(unsaved);
+    }
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -187,7 +236,7 @@ void Database::open(const QString& path, OpenMode mode)
     }
     db_ = db;
     path_ = path;
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_create_function_v2(db_, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db_, "CINT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlCint, nullptr,
@@ -303,6 +352,7 @@ std::atomic<int> savepointCounter{0};
 
 Transaction::Transaction(Database& db) : db_(db), name_(QStringLiteral("sp%1").arg(++savepointCounter))
 {
+    outermost_ = db_.handle() && sqlite3_get_autocommit(db_.handle());
     db_.execScript(QStringLiteral("SAVEPOINT ") + name_);
 }
 
@@ -315,6 +365,10 @@ Transaction::~Transaction()
     } catch (...) {
         // Leaving the scope must not throw; the connection reports later errors itself.
     }
+    // A commit that failed (a busy or full disk) can leave the transaction open, and SQLite
+    // may already have rolled it back itself: the outermost scope ends it either way.
+    if (outermost_ && db_.handle() && !sqlite3_get_autocommit(db_.handle()))
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit()

@@ -14,13 +14,22 @@ struct sqlite3_stmt;
 
 namespace qiming {
 
-// A database error: the statement failed or the file is not usable.
+// A database error: the statement failed or the file is not usable. message() is the technical
+// text for the log; userMessage() says in plain words what went wrong.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, int code)
         : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
     QString message() const { return message_; }
     int code() const { return code_; }
+    int primaryCode() const { return code_ & 0xff; }
+    // Another program holds the bank: trying again later may succeed.
+    bool isBusy() const;
+    // The cause lies outside the program (disk full, read-only, locked, I/O error …) and
+    // userMessage() names it; otherwise it only says that something failed.
+    bool hasPlainReason() const;
+    // What the user is told; `unsaved` names what was lost ("本次答题", "试卷" …).
+    QString userMessage(const QString& unsaved = QStringLiteral("本次操作")) const;
 
 private:
     QString message_;
@@ -55,6 +64,10 @@ private:
 class Database {
 public:
     enum class OpenMode { ReadWrite, ReadOnly, Create };
+
+    // How long a statement waits for another program's lock before it fails with SQLITE_BUSY:
+    // short, so a locked bank is reported at once instead of freezing the window.
+    static constexpr int kBusyTimeoutMs = 1500;
 
     Database();
     ~Database();
@@ -105,6 +118,7 @@ public:
 private:
     Database& db_;
     QString name_;
+    bool outermost_ = false;
     bool done_ = false;
 };
 

@@ -32,12 +32,39 @@ CREATE TABLE tab_rz (
 CREATE TABLE tab_plan (
   PlanMark INTEGER, PlanAmount INTEGER, PlanTime INTEGER, ExamDate TEXT, ExamTime INTEGER,
   LeastMark INTEGER);
-CREATE TABLE tab_cj (A1 TEXT COLLATE NOCASE, A3 TEXT, A3_1 INTEGER, A6 REAL, D1 TEXT, D2 TEXT);
+CREATE TABLE tab_cj (A1 TEXT COLLATE NOCASE, A3 TEXT, A3_1 INTEGER, A6 REAL, D1 TEXT, D2 TEXT, kskm INTEGER);
 CREATE TABLE tab_sj (sjbs TEXT COLLATE NOCASE, cpbs TEXT COLLATE NOCASE);
 CREATE TABLE tab_lock (salt TEXT NOT NULL, hash TEXT NOT NULL);
 )SQL";
 
+bool hasColumn(const Database& db, const QString& table, const QString& column)
+{
+    for (const auto& row : db.rows(QStringLiteral("select name from pragma_table_info(?)"), {table}))
+        if (row.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
+
+QString subjectTitle(int subject)
+{
+    static const char* const titles[kSubjectCount] = {"科目甲", "科目乙", "科目丙", "科目丁", "科目戊"};
+    return subject >= 1 && subject <= kSubjectCount ? QString::fromUtf8(titles[subject - 1]) : QString();
+}
+
+void upgradeSchema(Database& db)
+{
+    if (!db.hasTable(QStringLiteral("tab_cj")) || hasColumn(db, QStringLiteral("tab_cj"), QStringLiteral("kskm")))
+        return;
+    Transaction tx(db);
+    db.exec(QStringLiteral("ALTER TABLE tab_cj ADD COLUMN kskm INTEGER"));
+    // A paper's name is its date, the subject title and its number.
+    for (int s = 1; s <= kSubjectCount; ++s)
+        db.exec(QStringLiteral("update tab_cj set kskm=? where kskm is null and instr(A3, ?) > 0"), {s, subjectTitle(s)});
+    db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
+    tx.commit();
+}
 
 void createSchema(Database& db)
 {

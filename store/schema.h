@@ -5,11 +5,20 @@
 
 namespace qiming {
 
-constexpr int kSchemaVersion = 1;
+// 2: tab_cj.kskm, the subject a paper was drawn for.
+constexpr int kSchemaVersion = 2;
 constexpr int kSubjectCount = 5;
+
+// "科目甲" … "科目戊" for subjects 1..5, empty for any other number.
+QString subjectTitle(int subject);
 
 // Creates every table of an empty bank inside one transaction and stamps the schema version.
 void createSchema(Database& db);
+
+// Brings a bank made by an older version up to this schema in one transaction: adds
+// tab_cj.kskm and fills it for old papers from the subject title in their names.
+// Does nothing to a current bank. Throws DbError.
+void upgradeSchema(Database& db);
 
 // The CREATE TABLE statement of one stored paper's own table.
 QString paperTableDdl(const QString& tableName);

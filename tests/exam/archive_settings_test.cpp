@@ -72,7 +72,7 @@ TEST(ExamArchive, StatisticsReviewRefreshAndDelete)
     EXPECT_TRUE(f.bank.db().hasTable("tab_exam3"));
     EXPECT_EQ(panels(w), (QVector<qint64>{4, 2, 92}));
 
-    // Delete: only after OK, both the table and the row; the figures stay until the next show.
+    // Delete: only after OK, both the table and the row; the list and the figures follow.
     f.messageAnswer = QMessageBox::Cancel;
     DM1->Cn1Table_cj.locate("A1", "tab_exam1");
     w.SpeedButton4->click();
@@ -80,13 +80,43 @@ TEST(ExamArchive, StatisticsReviewRefreshAndDelete)
     f.messageAnswer = QMessageBox::Ok;
     w.SpeedButton4->click();
     EXPECT_FALSE(f.bank.db().hasTable("tab_exam1"));
+    EXPECT_EQ(panels(w), (QVector<qint64>{3, 1, 84})); // 102 and 65: 83.5 -> 84
     DM1->Cn1Table_cj.locate("A1", "tab_exam2"); // its table is already gone
     w.SpeedButton4->click();
     EXPECT_EQ(f.scalar("select group_concat(A1) from tab_cj").toString(), "tab_exam3,tab_exam4");
+    EXPECT_EQ(DM1->Cn1Table_cj.recordCount(), 2);
     EXPECT_EQ(f.messages, QStringList(3, "提示|即将删除试卷，要继续么？"));
-    EXPECT_EQ(panels(w), (QVector<qint64>{4, 2, 92}));
+    EXPECT_EQ(panels(w), (QVector<qint64>{2, 1, 84}));
+
+    // After the last paper goes the figures read 0 beside the empty list.
+    for (const char* table : {"tab_exam3", "tab_exam4"}) {
+        DM1->Cn1Table_cj.locate("A1", table);
+        w.SpeedButton4->click();
+    }
+    EXPECT_EQ(DM1->Cn1Table_cj.recordCount(), 0);
+    EXPECT_EQ(panels(w), (QVector<qint64>{0, 0, 0}));
     w.SpeedButton3->click();
     EXPECT_FALSE(DM1->Cn1Table_cj.isOpen());
+}
+
+TEST(ExamArchive, APaperWithoutItsTableIsOfferedForDeletionInsteadOfEndingTheProgram)
+{
+    // Left by an older version killed while making papers: one row without a table, one empty table.
+    ExamWindowFixture f(examBankSql(3, 0) + archiveSql());
+    f.bank.db().exec(paperTableDdl("tab_exam3"));
+    TFrmCheck w;
+    w.show();
+    EXPECT_EQ(DM1->Cn1Table_cj.text("A1"), "tab_exam3");
+    f.promptAnswer = 2; // "取消": kept
+    w.SpeedButton2->click();
+    EXPECT_EQ(f.prompts, QStringList{"提示|这份试卷已损坏或不完整，无法查阅。要删除它吗？"});
+    EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 3);
+    f.promptAnswer = 1; // "确定": deleted, the figures follow
+    DM1->Cn1Table_cj.locate("A1", "tab_exam2");
+    w.SpeedButton2->click();
+    EXPECT_EQ(f.scalar("select group_concat(A1) from tab_cj").toString(), "tab_exam1,tab_exam3");
+    EXPECT_EQ(panels(w), (QVector<qint64>{2, 1, 88}));
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(ExamArchive, AnEmptyArchiveShowsZerosAndReviewsNothing)
@@ -175,7 +205,9 @@ TEST(MockExam, FailuresItCannotGoOnFromEndTheProgram)
         ExamWindowFixture f(examBankSql(3, 2));
         EXPECT_THROW(runMockExam(3), ProgramEnded);
         EXPECT_EQ(f.prompts, QStringList{"错误|没有发现题目！"});
-        EXPECT_TRUE(f.bank.db().hasTable("tab_exam1")); // registered before the draw
+        // Registered, created and drawn in one transaction: nothing of the paper is left.
+        EXPECT_FALSE(f.bank.db().hasTable("tab_exam1"));
+        EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0);
     }
     {
         ExamWindowFixture f(examBankSql(3, 2), false);
@@ -187,11 +219,27 @@ TEST(MockExam, FailuresItCannotGoOnFromEndTheProgram)
         ExamWindowFixture f(examBankSql(3, 0) + "DELETE FROM tab_exer;");
         EXPECT_THROW(runMockExam(1), ProgramEnded);
         EXPECT_EQ(f.prompts, QStringList{"错误|无法打开试卷！"});
+        EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0); // no empty paper kept
     }
     {
         // A table of the paper's name that is no paper table and cannot be dropped: a view.
+        // The paper is not made; the program goes on.
         ExamWindowFixture f(examBankSql(3, 0) + "CREATE VIEW tab_exam1 AS SELECT 1;");
-        EXPECT_THROW(runMockExam(1), ProgramEnded);
+        EXPECT_NO_THROW(runMockExam(1));
         EXPECT_EQ(f.prompts, QStringList{"错误|建立数据表时发生错误！"});
+        EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0);
+    }
+    {
+        // The bank is held by another program: said in plain words with the offer to try
+        // again; given up, nothing is stored and the program goes on.
+        ExamWindowFixture f(examBankSql(3, 0));
+        Database other;
+        other.open(f.bank.bankPath());
+        other.execScript("BEGIN EXCLUSIVE");
+        f.promptAnswer = 2; // "取消"
+        EXPECT_NO_THROW(runMockExam(1));
+        other.execScript("COMMIT");
+        EXPECT_EQ(f.prompts, QStringList{"提示|题库正被其他程序占用，试卷未保存。请关闭占用它的程序后重试。\n要重试吗？"});
+        EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), 0);
     }
 }

@@ -87,6 +87,40 @@ TEST(Upgrade, AFailingStatementUndoesTheWholePackage)
     EXPECT_EQ(MergeUpgradeFile(bank.dm(), fixed), UpgradeResult::Merged);
 }
 
+TEST(Upgrade, ColumnsAreMatchedByNameNotByPosition)
+{
+    TestBank bank(TestBank::sampleSql());
+    // Same number of columns, but two swapped (A2 and A10) or one renamed: refused, naming the table.
+    const char* const swapped =
+        "DROP TABLE tab_answ; CREATE TABLE tab_answ (A1 TEXT, A10 TEXT, A2_1 INTEGER, K3 TEXT, K4 TEXT, K5 TEXT,"
+        " K6 TEXT, K7 TEXT, K8 TEXT, K9 TEXT, K10 TEXT, K11 TEXT, K12 TEXT, A2 TEXT, A13 INTEGER, A14 TEXT, E1 TEXT,"
+        " E2 TEXT, E2_1 TEXT, E3 INTEGER, E4 INTEGER, F1 INTEGER, csbs TEXT, xx INTEGER, ecount INTEGER);"
+        "INSERT INTO tab_answ (A1, A2, A10, A13) VALUES ('030103000001', 'C', '030103', 11);";
+    const char* const renamed = "ALTER TABLE tab_fgmc RENAME COLUMN q TO qq;";
+    const struct {
+        const char* file;
+        const char* sql;
+        const char* table;
+    } cases[] = {{"s.mdb", swapped, "tab_answ"}, {"r.mdb", renamed, "tab_fgmc"}};
+    for (const auto& c : cases) {
+        const QString path = makePackage(bank.folder(), c.file, "PKG-C", "QIMING000001", c.sql);
+        UpgradeProblem problem;
+        EXPECT_EQ(MergeUpgradeFile(bank.dm(), path, &problem), UpgradeResult::ForeignColumns) << c.file;
+        EXPECT_EQ(problem.table, c.table);
+        const UpgradeMessage m = upgradeMessage(UpgradeResult::ForeignColumns, problem);
+        EXPECT_EQ(m.text, QString("升级文件不属于本软件！\n数据表 %1 的列与题库不符。").arg(c.table));
+        EXPECT_EQ(count(bank, "select count(*) from tab_answ"), 3);
+        EXPECT_EQ(count(bank, "select count(*) from tab_kmmc"), 6);
+        EXPECT_EQ(count(bank, "select count(*) from tab_sj"), 1);
+    }
+    // A package missing a table names it too.
+    const QString missing = makePackage(bank.folder(), "m.mdb", "PKG-M", "QIMING000001", "DROP TABLE tab_rule;");
+    UpgradeProblem problem;
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), missing, &problem), UpgradeResult::Failed);
+    EXPECT_EQ(upgradeMessage(UpgradeResult::Failed, problem).text, "升级失败！\n数据表 tab_rule：升级文件中没有这个数据表。");
+    EXPECT_EQ(upgradeMessage(UpgradeResult::Failed).text, "升级失败！");
+}
+
 TEST(Upgrade, FilesThatCannotBeOpened)
 {
     TestBank bank(TestBank::sampleSql());
