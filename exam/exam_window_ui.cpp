@@ -200,7 +200,7 @@ void TFrmExam::buildComponents()
     questionScroll->setWidget(fcBG_th);
 
     suiPanel1 = new PauseCover(this);
-    suiPanel1->epRunPanel1->setLines({QStringLiteral("你知道么？"), QString(), QStringLiteral("青禾学宝软件有以下特点："),
+    suiPanel1->epRunPanel1->setLines({QStringLiteral("你知道么？"), QString(), QStringLiteral("启明学堂有以下特点："),
                                       QString(), QStringLiteral("海量题库，涵盖全面； "), QString(),
                                       QStringLiteral("考点关联，错题重做； "), QString(),
                                       QStringLiteral("智能组卷，电脑评判； "), QString(),
