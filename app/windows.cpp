@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "dialogs/about_box.h"
+#include "dialogs/html_viewer.h"
 #include "commands.h"
 #include "main_window.h"
 
@@ -13,6 +14,7 @@
 #include "plan/daily_log_window.h"
 #include "plan/score_chart_window.h"
 #include "plan/study_plan_window.h"
+#include "platform/desktop.h"
 #include "practice/chapter_browser.h"
 
 namespace qiming {
@@ -20,6 +22,9 @@ namespace qiming {
 void registerWindows(TFrmStart& w)
 {
     installQuestionWindowOpeners();
+    // The pages are read in the program's own viewer: the desktop may have no browser, and
+    // whether its launcher managed to open one cannot be seen from here.
+    setPageViewer(showHtmlPage);
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
     w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
     w.setWindowFactory(CommandKind::LawBrowser, [](QWidget* parent) { return new TfrmLawsFaGui(parent); });

@@ -1,6 +1,7 @@
 #include "dialogs/prompt_dialog.h"
 
 #include "store/database.h"
+#include "ui/menu_view.h"
 #include "ui/modal.h"
 #include "ui/style.h"
 
@@ -14,6 +15,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace qiming {
 
 TFrmDlg* FrmDlg = nullptr;
@@ -26,13 +29,14 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 24;
 constexpr int kNarrowWidth = 200;
 
-void centreOnScreen(QWidget* w)
+// Centred across; down from a line the menu behind leaves clear of its text.
+void placeOverMenu(QWidget* w)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    w->move(area.center().x() - w->width() / 2, MenuView::windowTop(screen->geometry(), area, w->height()));
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, int result, QDialog* dialog)
@@ -54,6 +58,7 @@ TFrmDlg::TFrmDlg(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     setFont(style::songFont(14));
     resize(399, 110);
     designedWidth_ = width();
+    designedHeight_ = height();
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -96,7 +101,8 @@ TFrmDlg::TFrmDlg(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
 
 void TFrmDlg::prepare(const QString& title, const QString& text, int buttonSet, const QString& mode, int iconPage)
 {
-    resize(designedWidth_, height());
+    resize(designedWidth_, designedHeight_);
+    fcShapeBtn1->setFixedWidth(kButtonWidth);
     setWindowTitle(title);
     fcLabel1->setText(text);
     switch (buttonSet) {
@@ -134,8 +140,23 @@ void TFrmDlg::prepare(const QString& title, const QString& text, int buttonSet, 
     for (auto* b : {fcShapeBtn1, fcShapeBtn3, fcShapeBtn2})
         b->setDefault(false);
     (fcShapeBtn1->isVisibleTo(this) ? fcShapeBtn1 : fcShapeBtn3)->setDefault(true);
+    harmless_ = findHarmlessResult();
     layoutButtons();
-    centreOnScreen(this);
+    placeOverMenu(this);
+}
+
+void TFrmDlg::prepareNoticeWithAction(const QString& text, const QString& action)
+{
+    prepare(QStringLiteral("提示"), text, 0, QStringLiteral("NO"), int(PromptIcon::Information));
+    resize(designedWidth_ + 120, designedHeight_ + 60);
+    fcShapeBtn1->setText(action);
+    fcShapeBtn1->setFixedWidth(std::max(kButtonWidth, fcShapeBtn1->fontMetrics().horizontalAdvance(action) + 24));
+    fcShapeBtn2->setText(QStringLiteral("确定"));
+    fcShapeBtn1->setDefault(false);
+    fcShapeBtn2->setDefault(true);
+    harmless_ = 2;
+    layoutButtons();
+    placeOverMenu(this);
 }
 
 void TFrmDlg::layoutButtons()
@@ -143,22 +164,37 @@ void TFrmDlg::layoutButtons()
     const int w = width();
     Label1->setGeometry(10, 0, w - 20, kTitleHeight);
     epNoteBook1->setGeometry(14, kTitleHeight + 12, 32, 32);
-    fcLabel1->setGeometry(56, kTitleHeight + 4, w - 64, 46);
     const int y = height() - kButtonHeight - 8;
+    fcLabel1->setGeometry(56, kTitleHeight + 4, w - 64, y - kTitleHeight - 8);
     const bool narrow = w <= kNarrowWidth;
-    fcShapeBtn1->move(narrow ? (w - kButtonWidth) / 2 : w / 5 - kButtonWidth / 2, y);
+    const int left = fcShapeBtn1->width();
+    fcShapeBtn1->move(narrow ? (w - left) / 2 : std::max(8, w / 5 - left / 2), y);
     fcShapeBtn3->move((w - kButtonWidth) / 2, y);
     fcShapeBtn2->move(w * 4 / 5 - kButtonWidth / 2, y);
 }
 
+int TFrmDlg::findHarmlessResult() const
+{
+    const struct {
+        QPushButton* button;
+        int result;
+    } buttons[] = {{fcShapeBtn1, 1}, {fcShapeBtn3, 3}, {fcShapeBtn2, 2}};
+    int visible = 0, only = 0;
+    for (const auto& b : buttons) {
+        if (!b.button->isVisibleTo(this))
+            continue;
+        if (b.button->text() == QStringLiteral("取消"))
+            return b.result;
+        ++visible;
+        only = b.result;
+    }
+    return visible == 1 ? only : 0;
+}
+
 void TFrmDlg::reject()
 {
-    if (fcShapeBtn2->isVisibleTo(this))
-        done(2);
-    else if (fcShapeBtn3->isVisibleTo(this))
-        done(3);
-    else
-        done(1);
+    if (const int result = harmlessResult())
+        done(result);
 }
 
 void TFrmDlg::resizeEvent(QResizeEvent* event)
@@ -196,7 +232,7 @@ void TFrmProgress::showText(const QString& text)
 {
     Label1->setText(text);
     if (!isVisible()) {
-        centreOnScreen(this);
+        placeOverMenu(this);
         show();
     }
     raise();
@@ -261,10 +297,19 @@ void runGuarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     } catch (const std::exception& e) {
-        showError(QStringLiteral("发生错误！") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+        qWarning("%s", e.what());
+        showError(QStringLiteral("发生错误！"));
     }
+}
+
+bool showNoticeWithAction(const QString& message, const QString& action)
+{
+    if (!FrmDlg)
+        FrmDlg = new TFrmDlg();
+    FrmDlg->prepareNoticeWithAction(message, action);
+    return modal::exec(*FrmDlg) == 1;
 }
 
 int ShowPromptDialog(const QString& title, const QString& text, int buttonSet, const QString& mode, int iconPage)
@@ -272,7 +317,12 @@ int ShowPromptDialog(const QString& title, const QString& text, int buttonSet, c
     if (!FrmDlg)
         FrmDlg = new TFrmDlg(); // lives until the program ends, like the one made at start-up
     FrmDlg->prepare(title, text, buttonSet, mode, iconPage);
-    return modal::exec(*FrmDlg);
+    const int result = modal::exec(*FrmDlg);
+    // A dialog ended without a button (closed by the system) answers like Escape.
+    if (result >= 1 && result <= 3)
+        return result;
+    const int harmless = FrmDlg->harmlessResult();
+    return harmless ? harmless : 1;
 }
 
 void ShowProgress(const QString& text)

@@ -21,6 +21,9 @@ public:
 
     // Fills the dialog for one call of ShowPromptDialog (everything but showing it).
     void prepare(const QString& title, const QString& text, int buttonSet, const QString& mode, int iconPage);
+    // Fills it as a notice "提示" with a button for a further step left of "确定" (returns 1;
+    // "确定" returns 2), wider and taller for a longer text such as a file's path.
+    void prepareNoticeWithAction(const QString& text, const QString& action);
 
     QLabel* Label1;           // title bar text
     QStackedWidget* epNoteBook1; // icon pages: 0 提示, 1 警告, 2 错误
@@ -31,8 +34,13 @@ public:
 
     int designedWidth() const { return designedWidth_; }
 
+    // The answer that loses nothing, given for Escape and closing: the visible "取消" button,
+    // else the only visible button; 0 when neither exists (the exam's "确定"/"作废" pair),
+    // which cannot be dismissed.
+    int harmlessResult() const { return harmless_; }
+
 public slots:
-    // Escape answers like the right-most visible button.
+    // Escape, the close box and any other way of closing answer with the harmless result.
     void reject() override;
 
 protected:
@@ -41,7 +49,10 @@ protected:
 
 private:
     void layoutButtons();
+    int findHarmlessResult() const;
     int designedWidth_;
+    int designedHeight_;
+    int harmless_ = 0;
 };
 
 class TFrmProgress : public QWidget {
@@ -77,6 +88,9 @@ bool askToRetry(const DbError& error, const QString& unsaved = QStringLiteral("�
 bool runWithRetry(const std::function<void()>& operation, const QString& unsaved = QStringLiteral("本次操作"));
 // A notice: title "提示", one button.
 void showNotice(const QString& message, PromptIcon icon = PromptIcon::Warning);
+// A notice that offers one further step (for example "打开文件夹") beside "确定"; true when
+// that step was chosen. Escape and closing mean "确定".
+bool showNoticeWithAction(const QString& message, const QString& action);
 
 // Runs a window's event handler so that no error escapes into the event loop: a database or
 // other error is shown with the prompt dialog and the window stays usable.

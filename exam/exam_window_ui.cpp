@@ -200,8 +200,9 @@ void TFrmExam::applyLayout(bool small)
     if (l.at.x() >= 0) {
         const QScreen* s = screen();
         const QRect area = s ? s->availableGeometry() : QRect(QPoint(0, 0), l.client);
-        if (area.width() >= l.at.x() + width() && area.height() >= l.at.y() + height())
-            move(area.topLeft() + l.at);
+        // Across as designed; down where placeOnScreen put it, clear of the menu's text.
+        if (area.width() >= l.at.x() + width())
+            move(area.left() + l.at.x(), y());
     }
 
     const int stripTop = 3, rowHeight = (l.questionArea.top() - stripTop - 3) / 2;

@@ -10,38 +10,63 @@
 #include "ui/modal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace qiming {
 
+QString exportFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return QDir(documents).filePath(QStringLiteral("启明学堂"));
+}
+
 QString exportFilePath(const QString& title)
 {
-    QString name = title;
+    QString name = title.trimmed();
     name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
-    const QString folder = QDir::temp().filePath(QStringLiteral("qiming-export"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("试卷") : name) + QStringLiteral(".odt"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("试卷"));
+    const QDir folder(exportFolder());
+    QString path = folder.filePath(name + QStringLiteral(".odt"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("%1 (%2).odt").arg(name).arg(n));
+    return path;
 }
 
 void ExportPaper(TFrmExam& window)
 {
     ShowProgress(QStringLiteral("正在导出试卷，请等待..."));
-    bool ok = false;
+    QString path;
     try {
         const int subject = paperSubject(*DM1, window.paperTable());
         QTextDocument doc;
         buildPaperDocument(*DM1, subject, window.paperTable(), window.paperTitle(), doc);
-        const QString path = exportFilePath(window.paperTitle());
-        ok = writeOpenDocument(doc, path);
-        if (ok)
-            openDocument(path);
+        if (QDir().mkpath(exportFolder())) {
+            path = exportFilePath(window.paperTitle());
+            if (!writeOpenDocument(doc, path))
+                path.clear();
+        }
     } catch (const std::exception&) {
-        ok = false;
+        path.clear();
     }
     HideProgress();
-    if (!ok)
+    if (path.isEmpty()) {
         modal::messageBox(QMessageBox::Warning, QStringLiteral("警告"), QStringLiteral("导出试题发生错误，请退出后重试！"));
+        return;
+    }
+    // The desktop answers as soon as it starts a launcher, so whether a word processor really
+    // opened the file is unknown: the notice always says where it is.
+    openWithDesktop(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString notice = QStringLiteral("试卷已保存为：\n%1\n\n若文字处理软件没有自动打开它，请点“打开文件夹”。")
+                               .arg(QDir::toNativeSeparators(path));
+    if (showNoticeWithAction(notice, QStringLiteral("打开文件夹")) && !openWithDesktop(folder))
+        showError(QStringLiteral("无法打开文件夹，请在文件管理器中打开：\n%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace qiming

@@ -1,5 +1,5 @@
 #pragma once
-// "生成文档": the reviewed paper as a word-processor document, opened on the desktop.
+// "生成文档": the reviewed paper as a word-processor document in the user's documents folder.
 
 #include <QString>
 
@@ -7,11 +7,16 @@ namespace qiming {
 
 class TFrmExam;
 
-// Where the document of a paper is written: the temporary folder, named after the title.
+// The folder exported papers go to: "启明学堂" in the user's documents folder.
+QString exportFolder();
+
+// A new file for the paper of that title in the export folder: the title made safe as a file
+// name, with " (2)", " (3)" … added when the name is taken, so no earlier export is replaced.
 QString exportFilePath(const QString& title);
 
-// Builds the document of the paper shown in the window, writes it and opens it in the
-// desktop's word processor. Failures are reported with a warning box.
+// Builds the document of the paper shown in the window, writes it and asks the desktop to open
+// it; then always says where it was saved, with a button that opens the folder. Failures are
+// reported with a warning box.
 void ExportPaper(TFrmExam& window);
 
 } // namespace qiming

@@ -271,6 +271,7 @@ void TfrmLawsFaGui::layoutDetail()
     m_detail->setGeometry(m_pMuLu->rect());
     // The small layout leaves the note some 360 pixels beside the 388-pixel list.
     m_detail->m_pNote->setFont(style::songFont(small() ? 12 : 14));
+    m_detail->fitNote();
 }
 
 void TfrmLawsFaGui::m_btnSelectClick()
@@ -324,7 +325,8 @@ void TfrmLawsFaGui::showNote(bool withCounters)
 {
     const QString note = withCounters ? counterNote(DM1->m_queryDetail) : readAnywayNote();
     m_detail->m_pNote->setText(note);
-    m_detail->m_pNote->setToolTip(note); // for a note too long for its strip
+    m_detail->m_pNote->setToolTip(note);
+    m_detail->fitNote();
     m_btnQuestion->setEnabled(withCounters);
 }
 

@@ -41,8 +41,10 @@ TfrmLawDetail::TfrmLawDetail(QWidget* parent) : QWidget(parent)
     Re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; padding: 6px 8px; }"));
     m_pNote = new QLabel(textSide_);
     m_pNote->setObjectName(QStringLiteral("m_pNote"));
-    m_pNote->setFixedHeight(kNoteHeight);
-    // A long note is cut, never allowed to push the splitter.
+    m_pNote->setMinimumHeight(kNoteHeight);
+    // A long note wraps onto a second line (the small layout's narrow text side) and never
+    // pushes the splitter.
+    m_pNote->setWordWrap(true);
     m_pNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_pNote->setFont(style::songFont(14));
     m_pNote->setStyleSheet(QStringLiteral("QLabel { color: %1; background: #e3ecf7; border: 1px solid #9ab4d3;"
@@ -64,6 +66,13 @@ void TfrmLawDetail::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_Splitter->setGeometry(rect());
     m_Splitter->setSizes({kListWidth, std::max(0, width() - kListWidth - kSplitterWidth)});
+    fitNote();
+}
+
+void TfrmLawDetail::fitNote()
+{
+    const int w = m_Splitter->sizes().value(1, textSide_->width());
+    m_pNote->setFixedHeight(std::max(kNoteHeight, m_pNote->heightForWidth(w)));
 }
 
 } // namespace qiming

@@ -24,6 +24,10 @@ public:
     RichTextViewer* Re;
     QLabel* m_pNote;
 
+    // Gives the note the lines its text needs at the text side's width (a second one in the
+    // small layout), after its text or font changed.
+    void fitNote();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -16,7 +16,8 @@ QDate parseExamDate(const QString& text)
         date = QDateTime::fromString(iso, Qt::ISODate).date();
     }
     if (!date.isValid())
-        throw std::invalid_argument(QStringLiteral("“%1”不是有效的日期").arg(text).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("“%1”不是有效的日期，\n请按“年-月-日”输入，例如2026-12-20。").arg(text).toStdString());
     return date;
 }
 

@@ -1,6 +1,7 @@
 #include "study_plan_window.h"
 
 #include "countdown.h"
+#include "date_box.h"
 
 #include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
@@ -8,17 +9,13 @@
 #include "ui/style.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyleOptionButton>
-#include <QToolTip>
 
 #include <stdexcept>
 
@@ -28,30 +25,10 @@ namespace {
 
 const QString kEdit = QStringLiteral("设定");
 const QString kSave = QStringLiteral("保存");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // The texts before each number box and the blank the box sits in.
 const QString kItemLead = QStringLiteral("      每天");
 const QString kItemGap = QStringLiteral("                   ");
-
-// The date box: one hint for the text, another for the drop-down button.
-class DateBox : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::ToolTip) {
-            auto* help = static_cast<QHelpEvent*>(e);
-            const bool onButton = help->pos().x() >= width() - height();
-            QToolTip::showText(help->globalPos(),
-                               onButton ? QStringLiteral("点击设置日期") : QStringLiteral("点击右侧按钮-->"), this);
-            return true;
-        }
-        return QDateEdit::event(e);
-    }
-};
 
 QLabel* makeLabel(const QString& text, QWidget* parent, const QString& name, const QFont& font)
 {
@@ -98,20 +75,9 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     Label2->setGeometry(34, 112, 70, 26);
     DateEdit1 = new DateBox(this);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setDisplayFormat(kDateFormat);
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->calendarWidget()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     DateEdit1->setGeometry(104, 112, 140, 26);
     DateEdit1->setEnabled(false);
-    DateEdit1->setStyleSheet(QStringLiteral("QDateEdit:disabled { color: #6E7F94; }"));
-    connect(DateEdit1, &QDateEdit::dateChanged, this, [this] {
-        // A date picked by the user replaces a stored text that was no date.
-        if (hasBadDate_) {
-            hasBadDate_ = false;
-            DateEdit1->setSpecialValueText(QString());
-            DateEdit1->clearMinimumDate();
-        }
-    });
+    DateEdit1->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #6E7F94; }"));
 
     SeSkinRadioGroup1 = new QGroupBox(QStringLiteral("学习计划"), this);
     SeSkinRadioGroup1->setObjectName(QStringLiteral("SeSkinRadioGroup1"));
@@ -191,7 +157,8 @@ void TFrmplan::FormShow()
         Dataset& plan = DM1->planRow();
         suiNumberEdit1->setValue(int(plan.integer(QStringLiteral("PlanAmount"))));
         suiNumberEdit2->setValue(int(plan.integer(QStringLiteral("PlanTime"))));
-        showExamDate(plan.text(QStringLiteral("ExamDate")));
+        DateEdit1->setToday(DM1->today());
+        DateEdit1->setText(plan.text(QStringLiteral("ExamDate")));
         setItemIndex(int(plan.integer(QStringLiteral("PlanMark"))));
         const qint64 days = computeDays();
         Label1->setText(daysText(days));
@@ -203,28 +170,9 @@ void TFrmplan::FormShow()
     }
 }
 
-void TFrmplan::showExamDate(const QString& stored)
-{
-    const QSignalBlocker block(DateEdit1);
-    DateEdit1->setSpecialValueText(QString());
-    DateEdit1->clearMinimumDate();
-    try {
-        DateEdit1->setDate(parseExamDate(stored));
-        hasBadDate_ = false;
-    } catch (const std::invalid_argument&) {
-        // The box cannot hold a text that is no date: it shows the text as the special value of
-        // its lowest date, set just before today so that its calendar opens near today.
-        hasBadDate_ = true;
-        badDate_ = stored;
-        DateEdit1->setSpecialValueText(stored.isEmpty() ? QStringLiteral(" ") : stored);
-        DateEdit1->setMinimumDate(DM1->today().addDays(-1));
-        DateEdit1->setDate(DateEdit1->minimumDate());
-    }
-}
-
 QString TFrmplan::dateText() const
 {
-    return hasBadDate_ ? badDate_ : DateEdit1->date().toString(kDateFormat);
+    return DateEdit1->text().trimmed();
 }
 
 qint64 TFrmplan::computeDays() const

@@ -5,7 +5,6 @@
 #include "ui/skin_dialog.h"
 
 class QButtonGroup;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -14,6 +13,7 @@ class QSpinBox;
 namespace qiming {
 
 class ActionButton;
+class DateBox;
 
 class TFrmplan : public SkinDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     QLabel* epLabel1; // the countdown text before the number
     QLabel* epLabel2; // "天"
     QLabel* Label2;   // "考试日："
-    QDateEdit* DateEdit1;
+    DateBox* DateEdit1;
     QGroupBox* SeSkinRadioGroup1;
     QRadioButton* planByAmount; // item 0
     QRadioButton* planByTime;   // item 1
@@ -42,7 +42,7 @@ public:
     // The selected goal kind: 0 questions, 1 minutes, -1 none.
     int itemIndex() const;
     void setItemIndex(int index);
-    // The date box's text; a stored date that is no date stays as it was until one is picked.
+    // The date box's text, as stored or as typed.
     QString dateText() const;
 
 protected:
@@ -52,15 +52,12 @@ protected:
     void closeQuery() override { FormCloseQuery(); }
 
 private:
-    void showExamDate(const QString& stored);
     // Days from today to the date in the box; throws when the box holds no date.
     qint64 computeDays() const;
     void applyCountdown(qint64 days);
     void placeNumberBoxes();
 
     QButtonGroup* kinds_;
-    QString badDate_; // the stored text while the box stands for a date that is none
-    bool hasBadDate_ = false;
 };
 
 } // namespace qiming

@@ -5,11 +5,46 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <utility>
+
 namespace qiming {
+
+namespace {
+PathHandler& pageViewer()
+{
+    static PathHandler viewer;
+    return viewer;
+}
+PathHandler& desktopOpener()
+{
+    static PathHandler opener;
+    return opener;
+}
+} // namespace
 
 void openDocument(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (pageViewer())
+        pageViewer()(path);
+    else
+        openWithDesktop(path);
+}
+
+bool openWithDesktop(const QString& path)
+{
+    if (desktopOpener())
+        return desktopOpener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+PathHandler setPageViewer(PathHandler viewer)
+{
+    return std::exchange(pageViewer(), std::move(viewer));
+}
+
+PathHandler setDesktopOpener(PathHandler opener)
+{
+    return std::exchange(desktopOpener(), std::move(opener));
 }
 
 void showDesktop()

@@ -86,6 +86,24 @@ void MenuView::setCurrentPage(int page)
 
 // ---- layout ----
 
+QVector<int> MenuView::clearTops(const QRect& screen)
+{
+    // The design scaled and centred on the screen, as layoutFor does.
+    const qreal scale = std::min(screen.width() / kDesignWidth, screen.height() / kDesignHeight);
+    const qreal stageTop = screen.top() + (screen.height() - kDesignHeight * scale) / 2;
+    // Design lines: the page's heading, note and rule end at 276, the header at 118 (the panel
+    // and the rail begin at 146).
+    return {int(std::ceil(stageTop + 282 * scale)), int(std::ceil(stageTop + 128 * scale)), screen.top()};
+}
+
+int MenuView::windowTop(const QRect& screen, const QRect& area, int height)
+{
+    for (int top : clearTops(screen))
+        if (top >= area.top() && top + height <= area.bottom() + 1)
+            return top;
+    return area.top();
+}
+
 MenuView::Layout MenuView::layoutFor(int page) const
 {
     Layout l;

@@ -20,6 +20,14 @@ public:
 
     // Whether a description file loads (the program's "menu is installed" check).
     static bool canLoad(const QString& file);
+
+    // Where a window over the menu, which fills the screen, may put its top edge without
+    // cutting through a line of the menu's text, lowest first: under the page heading with its
+    // note, under the header, the screen's top.
+    static QVector<int> clearTops(const QRect& screen);
+    // The top for a window of that height within the screen's available area: the lowest clear
+    // top it fits under, else the area's top.
+    static int windowTop(const QRect& screen, const QRect& area, int height);
     // Loads a description; on failure the menu stays empty and false is returned.
     bool load(const QString& file);
     const MenuDescription& description() const { return menu_; }

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace qiming::modal {
 
-// Shows a dialog modally and returns its result.
+// Shows a dialog modally and returns its result. While it is up the cursor is the normal one,
+// whatever busy cursor its opener set; that cursor comes back when it returns.
 int exec(QDialog& dialog);
 
 // The system message box; returns the pressed standard button.
@@ -18,7 +19,14 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& ti
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// The chosen name ends with the suffix of the chosen filter ("chart" saved as "Bitmaps (*.bmp)"
+// is "chart.bmp").
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+
+// The suffix of a filter's first pattern ("图片 (*.bmp)" gives "bmp"); empty when it has none.
+QString filterSuffix(const QString& filter);
+// The file name with the filter's suffix added unless it ends with it already.
+QString withFilterSuffix(const QString& file, const QString& filter);
 
 // Test hooks: while installed they replace the real interaction. Each setter returns the
 // hook it replaces, so a scope can put it back.

@@ -30,6 +30,7 @@ RichTextEditor::RichTextEditor(QWidget* parent) : QTextEdit(parent)
 {
     setFont(style::songFont(16));
     setAcceptRichText(true);
+    style::setReadingLayout(*document()); // what is typed into the empty box takes it on too
 }
 
 QByteArray RichTextEditor::rtf() const
@@ -45,6 +46,7 @@ QString RichTextEditor::plainText() const
 void RichTextEditor::setValue(const QVariant& value)
 {
     richtext::decodeValue(value, *document());
+    style::setReadingLayout(*document());
     moveCursor(QTextCursor::Start);
 }
 
@@ -77,6 +79,7 @@ void RichTextEditor::insertFromMimeData(const QMimeData* source)
             }
         }
         textCursor().insertFragment(QTextDocumentFragment(&pasted));
+        style::setReadingLayout(*document());
         ensureCursorVisible();
         return;
     }

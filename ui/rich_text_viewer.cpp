@@ -1,7 +1,5 @@
 #include "rich_text_viewer.h"
 
-#include <QTextBlockFormat>
-#include <QTextCursor>
 
 #include "richtext/rtf.h"
 #include "store/dataset.h"
@@ -51,13 +49,7 @@ void RichTextViewer::showValue(const QVariant& value)
     if (hasShown_ && value.typeId() == shown_.typeId() && value == shown_)
         return;
     richtext::decodeValue(value, *document());
-    // Chinese text in the Song face reads better with some air between the lines.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat spacing;
-    spacing.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
-    all.mergeBlockFormat(spacing);
-    document()->setDocumentMargin(8);
+    style::setReadingLayout(*document());
     moveCursor(QTextCursor::Start);
     shown_ = value;
     hasShown_ = true;

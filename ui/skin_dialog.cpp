@@ -1,5 +1,6 @@
 #include "skin_dialog.h"
 
+#include "menu_view.h"
 #include "style.h"
 
 #include <QGuiApplication>
@@ -26,10 +27,12 @@ void SkinDialog::placeOnScreen(int width, int height)
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, width, height);
+    const QRect whole = screen ? screen->geometry() : area;
     setFixedSize(std::min(width, area.width()), std::min(height, area.height()));
-    QPoint at = area.center() - QPoint(this->width() / 2, this->height() / 2);
+    // Centred across; down from a line the menu behind leaves clear, so no half line of its
+    // text shows above the window.
+    QPoint at(area.center().x() - this->width() / 2, MenuView::windowTop(whole, area, this->height()));
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - this->width() + 1)));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - this->height() + 1)));
     move(at);
 }
 

@@ -1,8 +1,21 @@
 #include "style.h"
 
 #include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace qiming::style {
+
+void setReadingLayout(QTextDocument& document)
+{
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(spacing);
+    document.setDocumentMargin(8);
+}
 
 QFont songFont(int pixelSize, bool bold)
 {

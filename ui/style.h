@@ -4,7 +4,13 @@
 #include <QColor>
 #include <QFont>
 
+class QTextDocument;
+
 namespace qiming::style {
+
+// The layout rich text is read in: Chinese text in the Song face reads better with some air
+// between the lines and inside the box. Viewers and editors use it alike; it is not stored.
+void setReadingLayout(QTextDocument& document);
 
 // The Song face the windows are designed for, with the fallbacks this platform has.
 QFont songFont(int pixelSize, bool bold = false);

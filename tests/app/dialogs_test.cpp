@@ -1,17 +1,32 @@
 #include "test_bank.h"
 
+#include "app/main_window.h"
+#include "app/windows.h"
+#include "dialogs/html_viewer.h"
 #include "dialogs/music.h"
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
+#include "platform/desktop.h"
 #include "store/process_values.h"
+#include "ui/action_button.h"
 #include "ui/modal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +117,37 @@ TEST(PromptDialog, ButtonsReturnTheirNumbers)
         c.button->click();
         EXPECT_EQ(dlg.result(), c.result);
     }
+}
+
+static int dismissPrompt(int buttonSet, const char* mode, const std::function<void(TFrmDlg&)>& dismiss)
+{
+    const modal::ExecHook unanswered = modal::setExecHook(nullptr); // the real modal loop
+    QTimer::singleShot(0, [dismiss] {
+        if (FrmDlg && FrmDlg->isVisible()) dismiss(*FrmDlg);
+    });
+    const int result = ShowPromptDialog("提示", "x", buttonSet, mode, 0);
+    modal::setExecHook(unanswered);
+    return result;
+}
+
+TEST(PromptDialog, EscapeAndClosingGiveTheHarmlessAnswer)
+{
+    const struct {
+        int buttonSet;
+        const char* mode;
+        int harmless;
+    } cases[] = {
+        {2, "Exam", 3}, // hand-in question: "取消", never "作废"
+        {1, "Exam", 3}, {0, "NO", 2}, {2, "NO", 2}, {1, "NO", 3}, {3, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.buttonSet).arg(c.mode).toStdString());
+        EXPECT_EQ(dismissPrompt(c.buttonSet, c.mode, [](TFrmDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }),
+                  c.harmless);
+        EXPECT_EQ(dismissPrompt(c.buttonSet, c.mode, [](TFrmDlg& d) { d.close(); }), c.harmless);
+    }
+    // Enter still presses the leftmost button.
+    EXPECT_EQ(dismissPrompt(2, "Exam", [](TFrmDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }), 1);
 }
 
 TEST(PlayMusic, ReportsFailuresAndLeavesThePlayerClosed)
@@ -205,4 +251,97 @@ TEST(SettingsWindow, EmptyTypeTableShowsNothingAndSavesNothing)
     EXPECT_TRUE(pv.AnswerTimes.isEmpty());
     pv.ConfigMode = 0;
     pv.ExamSubject = 1;
+}
+
+namespace {
+
+void writePage(const QString& path, const QString& title, const QString& body)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("<!DOCTYPE html><html><head><meta "
+                    "charset=\"utf-8\"><title>%1</title></head><body>%2</body></html>")
+                .arg(title, body)
+                .toUtf8());
+}
+
+} // namespace
+
+TEST(PageViewer, MenuPagesOpenInTheProgramsOwnViewer)
+{
+    TestBank bank(TestBank::sampleSql());
+    processValues().AppPath = bank.dm().AppPath;
+    const QString htm = bank.dm().AppPath + "htm/";
+    writePage(htm + "启明法规集.htm", "法规集", "<p>第一条 总则</p>");
+    writePage(htm + "help/index.htm", "帮助", "<p><a href=\"exam.htm\">模拟考试</a></p>");
+    QStringList desktop;
+    const PathHandler previousOpener = setDesktopOpener([&](const QString& path) {
+        desktop << path;
+        return true;
+    });
+    TFrmStart main(bank.dm());
+    registerWindows(main);
+
+    QStringList shown;
+    QStringList prompts;
+    auto previous = modal::setExecHook([&](QDialog& d) {
+        if (auto* viewer = qobject_cast<TFrmHtml*>(&d))
+            shown << viewer->windowTitle() + "|" + viewer->Browser->toPlainText().trimmed();
+        else if (&d == FrmDlg)
+            prompts << FrmDlg->fcLabel1->text();
+        return 0;
+    });
+    main.ShockwaveFlash1FSCommand("fg");
+    main.ShockwaveFlash1FSCommand("help");
+    main.ShockwaveFlash1FSCommand("lxfs"); // its page is missing from this program folder
+    modal::setExecHook(previous);
+    setPageViewer(nullptr);
+    setDesktopOpener(previousOpener);
+
+    EXPECT_EQ(shown, (QStringList{"法规集|第一条 总则", "帮助|模拟考试"}));
+    EXPECT_TRUE(desktop.isEmpty()); // never left to a desktop browser that may be missing
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains("发行站及专业书店联系方式.htm"));
+}
+
+TEST(PageViewer, FollowsLinksGoesBackAndFinds)
+{
+    QTemporaryDir dir;
+    writePage(dir.filePath("index.htm"), "首页", "<p>总则</p><p><a href=\"exam.htm\">模拟考试</a></p>");
+    writePage(dir.filePath("exam.htm"), "模拟考试", "<p>交卷 后可以复习。</p><p>再次交卷。</p>");
+    TFrmHtml w(dir.filePath("index.htm"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.windowTitle(), "首页");
+    EXPECT_FALSE(w.BackButton->isEnabled());
+
+    w.Browser->setSource(QUrl("exam.htm")); // what a click on the link does
+    EXPECT_EQ(w.windowTitle(), "模拟考试");
+    EXPECT_TRUE(w.BackButton->isEnabled());
+    w.BackButton->click();
+    EXPECT_EQ(w.windowTitle(), "首页");
+    EXPECT_TRUE(w.ForwardButton->isEnabled());
+    w.ForwardButton->click();
+    EXPECT_EQ(w.windowTitle(), "模拟考试");
+
+    // Ctrl+F goes to the find box; each search selects the next place, round from the top.
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w.FindEdit->hasFocus());
+    w.FindEdit->setText("交卷");
+    QTest::keyClick(w.FindEdit, Qt::Key_Return);
+    const int first = w.Browser->textCursor().selectionStart();
+    EXPECT_EQ(w.Browser->textCursor().selectedText(), "交卷");
+    EXPECT_TRUE(w.findText("交卷"));
+    EXPECT_GT(w.Browser->textCursor().selectionStart(), first);
+    EXPECT_TRUE(w.findText("交卷"));
+    EXPECT_EQ(w.Browser->textCursor().selectionStart(), first);
+    EXPECT_FALSE(w.findText("作废"));
+    EXPECT_EQ(w.FindResult->text(), "找不到“作废”");
+    EXPECT_EQ(w.Browser->textCursor().selectedText(), "交卷"); // the last find stays selected
+
+    // The window fits the screen's available area.
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
 }

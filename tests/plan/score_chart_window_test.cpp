@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPieSeries>
@@ -220,6 +221,17 @@ TEST(ScoreChart, SavesTheCurrentChartAsBitmap)
     EXPECT_EQ(reader.format(), "bmp");
     EXPECT_EQ(reader.size(), w.DBChart2->view()->size());
     EXPECT_TRUE(f.prompts.isEmpty());
+
+    // A name typed without the suffix gets the one of the chosen filter; one with it keeps it.
+    for (const char* typed : {"图表", "图表.BMP.bmp"}) {
+        f.saveAs = dir.filePath(typed);
+        w.epFocusButton3->click();
+    }
+    EXPECT_EQ(QImageReader(dir.filePath("图表.bmp")).format(), "bmp");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("图表")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("图表.BMP.bmp")));
+    EXPECT_EQ(modal::withFilterSuffix("a.BMP", "Bitmaps图片 (*.bmp)"), "a.BMP");
+    EXPECT_EQ(modal::withFilterSuffix("", "Bitmaps图片 (*.bmp)"), "");
 
     f.saveAs = dir.filePath("没有的文件夹/图.bmp");
     w.epFocusButton3->click();

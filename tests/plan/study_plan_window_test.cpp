@@ -3,7 +3,12 @@
 #include "plan/study_plan_window.h"
 #include "ui/action_button.h"
 
-#include <QDateEdit>
+#include "plan/date_box.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -153,7 +158,7 @@ TEST(StudyPlan, StoredDateThatIsNoDate)
     setExamDate(f, "2026-02-30");
     TFrmplan w;
     w.show();
-    EXPECT_EQ(f.prompts, QStringList{"错误|“2026-02-30”不是有效的日期"});
+    EXPECT_EQ(f.prompts, QStringList{"错误|“2026-02-30”不是有效的日期，\n请按“年-月-日”输入，例如2026-12-20。"});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.dateText(), "2026-02-30");
     EXPECT_EQ(w.DateEdit1->text(), "2026-02-30");
@@ -168,12 +173,62 @@ TEST(StudyPlan, StoredDateThatIsNoDate)
 
     w.DateEdit1->setDate(QDate(2026, 4, 1));
     EXPECT_EQ(w.dateText(), "2026-04-01");
-    EXPECT_LT(w.DateEdit1->minimumDate(), QDate(2000, 1, 1)); // any date can be picked again
     w.SpeedButton1->click();
     EXPECT_EQ(w.SpeedButton1->text(), "设定");
     EXPECT_EQ(planRow(f), "0|80|60|2026-04-01");
     EXPECT_EQ(w.Label1->text(), "25");
     EXPECT_EQ(f.prompts.size(), 2);
+}
+
+TEST(StudyPlan, TypedDatesAreTakenAsTypedOrRefused)
+{
+    PlanFixture f; // today is 2026-03-07, the stored date 2026-09-19
+    TFrmplan w;
+    w.show();
+    w.SpeedButton1->click();
+    QLineEdit* box = w.DateEdit1->lineEdit();
+    const auto typeOver = [&](const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        w.SpeedButton1->click();
+    };
+
+    typeOver("2026-12-20"); // a whole date typed over the selection
+    EXPECT_EQ(planRow(f), "0|50|60|2026-12-20");
+    EXPECT_EQ(w.Label1->text(), "288");
+    EXPECT_TRUE(f.prompts.isEmpty());
+
+    // Text that is no date is refused with a message; nothing is stored and editing goes on.
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"2026-13-01", "错误|“2026-13-01”不是有效的日期，\n请按“年-月-日”输入，例如2026-12-20。"},
+        {"2026-02-29", "错误|“2026-02-29”不是有效的日期，\n请按“年-月-日”输入，例如2026-12-20。"},
+        {"2026/12/20", "错误|“2026/12/20”不是有效的日期，\n请按“年-月-日”输入，例如2026-12-20。"},
+    };
+    w.SpeedButton1->click();
+    for (const auto& r : refused) {
+        typeOver(r.typed);
+        EXPECT_EQ(f.prompts.value(f.prompts.size() - 1), r.message);
+        EXPECT_EQ(w.SpeedButton1->text(), "保存");
+        EXPECT_EQ(box->text(), QString::fromUtf8(r.typed)); // kept for correcting
+        EXPECT_EQ(planRow(f), "0|50|60|2026-12-20");
+    }
+    EXPECT_EQ(f.prompts.size(), 3);
+
+    // The calendar opens on the typed date's month (today's when none) and fills the box.
+    typeOver("2027-01-05");
+    EXPECT_EQ(planRow(f), "0|50|60|2027-01-05");
+    w.SpeedButton1->click();
+    w.DateEdit1->dropDownButton()->click();
+    EXPECT_EQ(w.DateEdit1->calendar()->selectedDate(), QDate(2027, 1, 5));
+    emit w.DateEdit1->calendar()->clicked(QDate(2027, 2, 1));
+    EXPECT_EQ(box->text(), "2027-02-01");
+    box->clear();
+    w.DateEdit1->dropDownButton()->click();
+    EXPECT_EQ(w.DateEdit1->calendar()->selectedDate(), QDate(2026, 3, 7));
 }
 
 TEST(StudyPlan, EmptyPlanTableGetsItsRow)

@@ -162,3 +162,31 @@ TEST(RichTextEditor, PastedRtfKeepsItsForm)
     c.setPosition(4);
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
 }
+
+TEST(RichTextEditor, ReadsWithTheViewersSpacing)
+{
+    const auto spacingOf = [](const QTextDocument& doc) {
+        QStringList blocks;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            blocks
+                << QString("%1:%2").arg(b.blockFormat().lineHeightType()).arg(b.blockFormat().lineHeight());
+        return blocks.join(' ') + QString(" margin %1").arg(doc.documentMargin());
+    };
+    RichTextViewer viewer;
+    viewer.showValue(QByteArray("{\\rtf1\\ansi a\\par b}"));
+    const QString read = spacingOf(*viewer.document());
+    EXPECT_EQ(read, "1:135 1:135 margin 8");
+
+    RichTextEditor editor;
+    editor.setValue(QByteArray("{\\rtf1\\ansi a\\par b}"));
+    EXPECT_EQ(spacingOf(*editor.document()), read);
+
+    // A new box, and the lines typed into it, read the same; the RTF carries none of it.
+    RichTextEditor empty;
+    QTextCursor typing(empty.document());
+    typing.insertText("甲");
+    typing.insertBlock();
+    typing.insertText("乙");
+    EXPECT_EQ(spacingOf(*empty.document()), read);
+    EXPECT_FALSE(empty.rtf().contains("\\sl"));
+}

@@ -6,8 +6,12 @@
 #include "ui/gauge.h"
 #include "ui/image_button.h"
 #include "ui/numeric_display.h"
+#include "ui/menu_view.h"
+#include "ui/modal.h"
 #include "ui/skin_dialog.h"
+#include "ui/wait_cursor.h"
 
+#include <QDialog>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -160,4 +164,68 @@ TEST(SkinDialog, HidingKeepsTheModalLoopAndPlacingStaysOnScreen)
     d.exec();
     EXPECT_TRUE(stillRunning);
     EXPECT_EQ(d.closeQueries, 1);
+}
+
+TEST(SkinDialog, WindowTopsNeverCutTheMenusTextLines)
+{
+    // The menu's clear lines: under the page heading and its note, under the header, the top.
+    const QRect large(0, 0, 1024, 768), small(0, 0, 800, 600);
+    EXPECT_EQ(MenuView::clearTops(large), (QVector<int>{282, 128, 0}));
+    EXPECT_EQ(MenuView::clearTops(small), (QVector<int>{221, 100, 0}));
+    const struct {
+        QRect screen;
+        int height, top;
+    } cases[] = {
+        {large, 110, 282}, {large, 250, 282}, {large, 486, 282}, {large, 487, 128},
+        {large, 599, 128}, {large, 700, 0},   {small, 250, 221}, {small, 379, 221},
+        {small, 380, 100}, {small, 504, 0},   {small, 600, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuView::windowTop(c.screen, c.screen, c.height), c.top)
+            << c.screen.width() << " " << c.height;
+    // A panel at the top of the screen leaves less room: no clear line above the area is used.
+    EXPECT_EQ(MenuView::windowTop(large, QRect(0, 30, 1024, 738), 700), 30);
+
+    // A window is placed by that rule, centred across.
+    CountingDialog d;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    d.placeOnScreen(460, 250);
+    EXPECT_EQ(d.y(), MenuView::windowTop(QGuiApplication::primaryScreen()->geometry(), area, 250));
+    EXPECT_EQ(d.x(), area.center().x() - 230);
+}
+
+TEST(ModalSeam, WindowsAreUsedWithTheNormalCursor)
+{
+    const auto cursorShape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? int(c->shape()) : -1;
+    };
+    // The menu's busy cursor and a browser's own one around opening a practice window.
+    QList<int> seen;
+    {
+        WaitCursor menu;
+        {
+            WaitCursor browser;
+            QDialog window;
+            QTimer::singleShot(0, &window, [&] {
+                seen << cursorShape();
+                window.accept();
+            });
+            const modal::ExecHook unanswered = modal::setExecHook(nullptr);
+            modal::exec(window); // the real modal loop
+            modal::setExecHook(unanswered);
+            seen << cursorShape();
+
+            auto previous = modal::setExecHook([&](QDialog&) {
+                seen << cursorShape();
+                return 0;
+            });
+            QDialog answered;
+            modal::exec(answered);
+            modal::setExecHook(previous);
+        }
+        seen << cursorShape(); // both busy cursors came back: the menu's is still up
+    }
+    EXPECT_EQ(seen, (QList<int>{-1, int(Qt::WaitCursor), -1, int(Qt::WaitCursor)}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
