@@ -121,10 +121,8 @@ void TFrmStart::FormShow()
     ProcessValues& pv = processValues();
     pv.MusicOn = true;
     player_->setWaveVolume(kStartVolumeLevel);
-    if (pv.ExamSubject == 0)
-        pv.ExamSubject = 1;
     try {
-        loadAnswerTimes(dm_, pv.ExamSubject, pv.AnswerTimes, pv.AnswerTimeTypes);
+        loadAnswerTimes(dm_, pv.examSubject(), pv.AnswerTimes, pv.AnswerTimeTypes);
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }

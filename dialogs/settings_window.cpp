@@ -139,8 +139,7 @@ void TFrmConfig::FormShow()
         RxSwitch1->setChecked(true);
     }
     ProcessValues& pv = processValues();
-    if (pv.ExamSubject == 0)
-        pv.ExamSubject = 1;
+    pv.examSubject();
     if (pv.ConfigMode == 1) {
         placeOnScreen(width(), 170);
         if (rowCount_ > 0)

@@ -136,7 +136,7 @@ void TFrmCheck::refreshFigures()
     Database& db = DM1->ADOCn1;
     // Each paper by the subject it was drawn for.
     const ArchiveStats stats =
-        archiveStats(db, [&db](int subject) { return subjectPassThreshold(db, subject); }, examSubject());
+        archiveStats(db, [&db](int subject) { return subjectPassThreshold(db, subject); }, processValues().examSubject());
     papersPanel->setValue(stats.papers);
     passesPanel->setValue(stats.passes);
     averagePanel->setValue(stats.average);

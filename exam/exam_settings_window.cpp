@@ -3,6 +3,7 @@
 #include "exam_settings.h"
 #include "exam_window.h"
 
+#include "store/process_values.h"
 #include "store/data_module.h"
 #include "ui/modal.h"
 #include "ui/style.h"
@@ -82,7 +83,7 @@ void TFrmEset::showEvent(QShowEvent* event)
 void TFrmEset::FormShow()
 {
     try {
-        DM1->openTypeTable(examSubject());
+        DM1->openTypeTable(processValues().examSubject());
         totalScore_ = DM1->TotalPaperScore();
         const ExamSettingsText settings = readExamSettings(*DM1);
         suiNumberEdit1->setText(settings.leastMark);

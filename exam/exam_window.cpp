@@ -44,14 +44,6 @@ TFrmExam::PaperExporter& paperExporter()
 
 } // namespace
 
-int examSubject()
-{
-    int& subject = processValues().ExamSubject;
-    if (subject == 0)
-        subject = 1;
-    return subject;
-}
-
 QString examPictureFile(ExamPicture picture)
 {
     static const char* const files[kExamPictureCount] = {"pic/qmkbup.bmp",  "pic/qmkbdw.bmp",   "pic/qmkbover.bmp",
@@ -108,7 +100,7 @@ void TFrmExam::PreparePaper(const QString& table, const QString& title, ExamMode
     elapsed_ = elapsed;
     if (mode != ExamMode::New)
         return;
-    const int subject = examSubject();
+    const int subject = processValues().examSubject();
     if (!subjectPaper(subject))
         return;
     if (!openCandidates(*DM1, subject)) {
@@ -293,9 +285,11 @@ void TFrmExam::ShowAnswerState(AnswerPage page, ExamMode mode)
     const Dataset& q = paper();
     try {
         Dataset& types = DM1->Cn1Table_tx;
-        const QString typeTable = QStringLiteral("tab_tx%1").arg(examSubject());
+        // A stored paper keeps the subject it was drawn for.
+        const int subject = paperSubject(*DM1, table_);
+        const QString typeTable = QStringLiteral("tab_tx%1").arg(subject);
         if (!types.isOpen() || types.tableName().compare(typeTable, Qt::CaseInsensitive) != 0)
-            DM1->openTypeTable(examSubject());
+            DM1->openTypeTable(subject);
         if (types.locate(QStringLiteral("A1"), q.value(QStringLiteral("A13"))))
             Label7->setText(TypeScoreCaption(types));
         else
@@ -318,7 +312,7 @@ void TFrmExam::SaveAnswer(int question, AnswerPage page, bool leaveImage)
     try {
         result = savePaperAnswer(*DM1, paper(), question, answerText(page, Notebook1->controlsOf(page)));
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e, QStringLiteral("本次答题"));
         return;
     }
     if (!leaveImage && question <= buttonCount_)

@@ -37,8 +37,6 @@ class RichTextViewer;
 
 enum class ExamMode { New, Old };
 
-// ExamSubject, the subject of the last paper generated (1 until one is); 0 reads as 1.
-int examSubject();
 
 // The pictures of the question-number buttons.
 enum class ExamPicture { Up, Down, Over, Yes, DownRight, No, DownWrong };

@@ -171,10 +171,7 @@ int paperSubject(TDM1& dm, const QString& table)
 {
     if (const int stored = storedPaperSubject(dm, table))
         return stored;
-    int& current = processValues().ExamSubject;
-    if (current == 0)
-        current = 1;
-    return current;
+    return processValues().examSubject();
 }
 
 bool openCandidates(TDM1& dm, int subject)

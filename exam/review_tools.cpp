@@ -67,7 +67,7 @@ void TFrmExam::epEfTrBtn12Click()
     try {
         discardPaperQuestion(*DM1, paper(), discard);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
         return;
     }
     Label1->setText(discard ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));

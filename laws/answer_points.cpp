@@ -107,7 +107,7 @@ void TfrmAnswFagui::FormShow()
             ADOQuery1.first();
         }
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     shown_ = true;
 }
@@ -121,7 +121,7 @@ void TfrmAnswFagui::ListBox1Click()
         const QString entry = articleEntryId(ADOQuery3, ListBox1->currentItem()->text());
         epLabel1->setText(catalogueName(ADOQuery2, entry));
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
 }
 
@@ -171,7 +171,7 @@ void showQuestionPoints(QWidget* owner, const QString& id)
     try {
         linked = points.LoadQuestionPoints(id);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
     }
     if (linked)
         modal::exec(points);

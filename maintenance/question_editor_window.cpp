@@ -267,9 +267,7 @@ void TfrmTedit::SpeedButton4Click()
 
 void TfrmTedit::save()
 {
-    int& subject = processValues().ExamSubject;
-    if (subject == 0)
-        subject = 1;
+    const int subject = processValues().examSubject();
     Dataset& q = DM1->Cn1Query_tm;
 
     QuestionEdit e;

@@ -67,9 +67,7 @@ QuestionForm::QuestionForm(const Captions& captions, QWidget* parent)
 
 void QuestionForm::loadTypes()
 {
-    int& subject = processValues().ExamSubject;
-    if (subject == 0)
-        subject = 1;
+    const int subject = processValues().examSubject();
     Dataset& table = DM1->Cn1Table_tx;
     DM1->openTypeTable(subject);
     table.sortBy(QStringLiteral("A1"), true);

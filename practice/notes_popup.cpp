@@ -49,7 +49,7 @@ void TFrmBj::closeQuery()
         set_->post();
     } catch (const DbError& e) {
         set_->cancel();
-        showError(e.message());
+        showError(e);
         return;
     }
     processValues().NoteHasText = !note.trimmed().isEmpty();
@@ -61,7 +61,7 @@ QString editNote(QWidget* owner, Dataset& set, const QString& field)
     try {
         popup.BindNote(set, field);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
         return QString();
     }
     modal::exec(popup);

@@ -333,7 +333,7 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
     try {
         result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)));
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e, QStringLiteral("本次答题"));
         return;
     }
     const bool inGroup = first <= record && record <= last;
@@ -447,7 +447,7 @@ void TFrmLxxt::epEfTrBtn10Click()
     try {
         discardQuestion(q, discard);
     } catch (const DbError& e) {
-        showError(e.message());
+        showError(e);
         return;
     }
     Label21->setText(discard ? QStringLiteral("本题已被您作废！") : QStringLiteral("本题曾被作废，现已被您取消！"));
@@ -491,7 +491,7 @@ void TFrmLxxt::CountdownTimerTimer()
         q.post();
     } catch (const DbError& e) {
         q.restoreRow(saved);
-        showError(e.message());
+        showError(e);
     }
 }
 

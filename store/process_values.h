@@ -20,6 +20,14 @@ struct ProcessValues {
     QString CurrentChapterCaption; // C1_1 of the chapter row the browser points at
     int LinkedPointCount = 0;      // articles linked by the law selection dialog
     bool NoteHasText = false;      // set by the notes popup when it closes
+
+    // ExamSubject with its default: never set (0) reads as 1, and is kept so.
+    int examSubject()
+    {
+        if (ExamSubject == 0)
+            ExamSubject = 1;
+        return ExamSubject;
+    }
 };
 
 ProcessValues& processValues();
