@@ -31,30 +31,10 @@ ExamWindowFixture::ExamWindowFixture(const QString& fillSql, bool withPictures)
     v.AppPath = bank.dm().AppPath;
     v.ScreenMode = QStringLiteral("1024");
     v.ExamSubject = 1;
-    onModal = [](QDialog& d) {
-        d.close();
-        return 0;
-    };
-    previousExec_ = modal::setExecHook([this](QDialog& d) {
-        if (auto* prompt = qobject_cast<TFrmDlg*>(&d)) {
-            prompts << prompt->windowTitle() + QLatin1Char('|') + prompt->fcLabel1->text();
-            return promptAnswer;
-        }
-        return onModal(d);
-    });
-    previousMessage_ = modal::setMessageHook(
-        [this](QMessageBox::Icon, const QString& title, const QString& text, QMessageBox::StandardButtons) {
-            messages << title + QLatin1Char('|') + text;
-            return messageAnswer;
-        });
-    setTerminateHook([] { throw ProgramEnded(); });
 }
 
 ExamWindowFixture::~ExamWindowFixture()
 {
-    modal::setExecHook(previousExec_);
-    modal::setMessageHook(previousMessage_);
-    setTerminateHook(nullptr);
     HideProgress();
     processValues() = ProcessValues();
 }

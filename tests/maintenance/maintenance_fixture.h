@@ -6,7 +6,7 @@
 
 #include "dialogs/prompt_dialog.h"
 #include "store/process_values.h"
-#include "ui/modal.h"
+#include "modal_script.h"
 
 #include <QDialog>
 #include <QDir>
@@ -19,7 +19,7 @@
 
 namespace qiming::testing {
 
-class MaintenanceFixture : public ::testing::Test {
+class MaintenanceFixture : public ::testing::Test, public ModalScript {
 protected:
     // Types 72 (简答, subjective) beside the sample's 11 and 14; a law entry with twelve articles.
     static QString bankSql()
@@ -40,29 +40,18 @@ protected:
         v = ProcessValues();
         v.AppPath = bank.dm().AppPath;
         v.ExamSubject = 1;
-        previousExec_ = modal::setExecHook([this](QDialog& d) {
-            if (auto* prompt = qobject_cast<TFrmDlg*>(&d)) {
-                prompts << prompt->windowTitle() + '|' + prompt->fcLabel1->text();
-                return 1;
-            }
+        promptAnswer = 1;
+        onModal = [this](QDialog& d) {
             if (!onDialog) {
                 ADD_FAILURE() << "unexpected modal window " << d.objectName().toStdString();
                 return 0;
             }
             return onDialog(d);
-        });
-        previousMessage_ = modal::setMessageHook(
-            [this](QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons) {
-                messages << title + '|' + text;
-                icons << icon;
-                return QMessageBox::Ok;
-            });
+        };
     }
 
     ~MaintenanceFixture() override
     {
-        modal::setExecHook(previousExec_);
-        modal::setMessageHook(previousMessage_);
         processValues() = ProcessValues();
     }
 
@@ -81,14 +70,7 @@ protected:
     }
 
     TestBank bank;
-    QStringList messages; // "title|text"
-    QVector<QMessageBox::Icon> icons;
-    QStringList prompts;  // "title|text"
     std::function<int(QDialog&)> onDialog;
-
-private:
-    modal::ExecHook previousExec_;
-    modal::MessageHook previousMessage_;
 };
 
 } // namespace qiming::testing

@@ -21,30 +21,10 @@ PracticeFixture::PracticeFixture(const QString& fillSql, bool withPictures) : ba
     v.ExamSubject = 1;
     v.AnswerTimes = {900, 60};
     v.AnswerTimeTypes = {11, 14};
-    onModal = [](QDialog& d) {
-        d.close();
-        return 0;
-    };
-    previousExec_ = modal::setExecHook([this](QDialog& d) {
-        if (auto* prompt = qobject_cast<TFrmDlg*>(&d)) {
-            prompts << prompt->windowTitle() + QLatin1Char('|') + prompt->fcLabel1->text();
-            return 3;
-        }
-        return onModal(d);
-    });
-    previousMessage_ = modal::setMessageHook(
-        [this](QMessageBox::Icon, const QString& title, const QString& text, QMessageBox::StandardButtons) {
-            messages << title + QLatin1Char('|') + text;
-            return QMessageBox::Ok;
-        });
-    setTerminateHook([] { throw ProgramTerminated(); });
 }
 
 PracticeFixture::~PracticeFixture()
 {
-    modal::setExecHook(previousExec_);
-    modal::setMessageHook(previousMessage_);
-    setTerminateHook(nullptr);
     processValues() = ProcessValues();
 }
 

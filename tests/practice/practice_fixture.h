@@ -4,8 +4,9 @@
 
 #include "test_bank.h"
 
+#include "modal_script.h"
+
 #include "store/process_values.h"
-#include "ui/modal.h"
 
 #include <QDialog>
 
@@ -14,23 +15,12 @@
 
 namespace qiming::testing {
 
-// Thrown by the terminate hook in place of ending the test run.
-struct ProgramTerminated : std::runtime_error {
-    ProgramTerminated() : std::runtime_error("program terminated") {}
-};
-
-class PracticeFixture {
+class PracticeFixture : public ModalScript {
 public:
     explicit PracticeFixture(const QString& fillSql = TestBank::sampleSql(), bool withPictures = true);
-    ~PracticeFixture();
+    ~PracticeFixture() override;
 
     TestBank bank;
-    // Every prompt shown, as "title|text".
-    QStringList prompts;
-    // Message boxes shown, as "title|text".
-    QStringList messages;
-    // Answers modal windows other than the prompt dialog; by default closes them.
-    std::function<int(QDialog&)> onModal;
 
     QVariant scalar(const QString& sql, const QVariantList& params = {}) { return bank.db().scalar(sql, params); }
 
@@ -39,11 +29,6 @@ public:
                                 int options = 4);
     // The button pictures, each a small picture of its own colour.
     static void writePictures(const QString& folder);
-
-private:
-    // The hooks in place before this fixture, put back when it ends.
-    modal::ExecHook previousExec_;
-    modal::MessageHook previousMessage_;
 };
 
 } // namespace qiming::testing

@@ -359,7 +359,7 @@ TEST(PracticeWindow, ClosingSavesTheAnswerAndTheStudyTime)
 TEST(PracticeWindow, MissingPicturesEndTheProgram)
 {
     PracticeFixture f(TestBank::sampleSql(), false);
-    EXPECT_THROW(TFrmLxxt(), ProgramTerminated);
+    EXPECT_THROW(TFrmLxxt(), ProgramEnded);
     EXPECT_EQ(f.prompts, QStringList{"错误|无法提取资源文件！"});
 }
 
