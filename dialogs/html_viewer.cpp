@@ -85,6 +85,16 @@ TFrmHtml::TFrmHtml(const QString& path, QWidget* parent) : SkinDialog(Frame::Bor
     column->addLayout(bar);
     column->addWidget(Browser, 1);
 
+    connectButtons();
+
+    const QFileInfo page(path);
+    Browser->setSearchPaths({page.absolutePath()});
+    Browser->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    Browser->setFocus();
+}
+
+void TFrmHtml::connectButtons()
+{
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QWidget::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QWidget::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
@@ -100,11 +110,6 @@ TFrmHtml::TFrmHtml(const QString& path, QWidget* parent) : SkinDialog(Frame::Bor
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] { findText(FindEdit->text()); });
     connect(FindEdit, &QLineEdit::textChanged, FindResult, &QLabel::clear);
     connect(CloseButton, &QAbstractButton::clicked, this, &QDialog::accept);
-
-    const QFileInfo page(path);
-    Browser->setSearchPaths({page.absolutePath()});
-    Browser->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
-    Browser->setFocus();
 }
 
 bool TFrmHtml::findText(const QString& text, bool backward)

@@ -35,6 +35,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void connectButtons();
 };
 
 // Shows a page in the viewer modally; a missing page is reported instead. True when shown.

@@ -133,6 +133,10 @@ protected:
 private:
     void FormCreate();
     void buildComponents();
+    void buildTitleStrip();
+    void buildQuestionArea();
+    void buildSideBoard();
+    void buildActionButtons();
     void applyLayout(bool small);
     AnswerPage pageOf(int question) const; // the answer page of the question's type
     void placeTimeDisplay();

@@ -73,7 +73,14 @@ constexpr int kButtonSpacing = 2;
 void TFrmExam::buildComponents()
 {
     setObjectName(QStringLiteral("FrmExam"));
+    buildTitleStrip();
+    buildQuestionArea();
+    buildSideBoard();
+    buildActionButtons();
+}
 
+void TFrmExam::buildTitleStrip()
+{
     // The top strip: title and status line, then the question number and its type.
     questionLine_ = new QWidget(this);
     epLabel2 = label(QString(), this, QStringLiteral("epLabel2"));
@@ -94,6 +101,10 @@ void TFrmExam::buildComponents()
     line->addWidget(Label7);
     line->addStretch(1);
 
+}
+
+void TFrmExam::buildQuestionArea()
+{
     // Question area: the group's shared stem above, the question's own text below.
     Panel1 = new StemView(QStringLiteral("Splitter1"), this);
 
@@ -104,6 +115,10 @@ void TFrmExam::buildComponents()
     fcBG_one = Notebook1->singleOptions;
     fcBG_many = Notebook1->multiOptions;
 
+}
+
+void TFrmExam::buildSideBoard()
+{
     // Side board: settings, desktop, pause, the time display and the question numbers.
     GroupBox1 = new QGroupBox(QStringLiteral("提示板"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -149,6 +164,10 @@ void TFrmExam::buildComponents()
         fcBG_th->addButton(QString::number(i + 1), 0);
     questionScroll->setWidget(fcBG_th);
 
+}
+
+void TFrmExam::buildActionButtons()
+{
     suiPanel1 = new PauseCover(this);
     suiPanel1->epRunPanel1->setLines({QStringLiteral("你知道么？"), QString(), QStringLiteral("启明学堂有以下特点："),
                                       QString(), QStringLiteral("海量题库，涵盖全面； "), QString(),

@@ -152,6 +152,14 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     Label1->setGeometry(14, kTotalTop, 72, 22);
     Label2->setGeometry(88, kTotalTop, 90, 22);
 
+    buildControls();
+    applyLayout(false);
+    quiet_ = false;
+}
+
+// The chart type and legend choices, the style boxes and the buttons.
+void Tfrmchart::buildControls()
+{
     static const char* const kChartTypes[] = {"习题分布", "频度统计", "进度统计"};
     static const char* const kLegendSides[] = {"上方", "下方", "左侧", "右侧"};
     RadioGroup1 = makeRadioGroup(QStringLiteral("统计图类型"), kChartTypes, 3, RadioGroup1Item, this,
@@ -193,9 +201,6 @@ Tfrmchart::Tfrmchart(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     connect(epFocusButton3, &QAbstractButton::clicked, this, &Tfrmchart::epFocusButton3Click);
     connect(epFocusButton1, &QAbstractButton::clicked, this, &Tfrmchart::epFocusButton1Click);
     connect(epFocusButton2, &QAbstractButton::clicked, this, &Tfrmchart::epFocusButton2Click);
-
-    applyLayout(false);
-    quiet_ = false;
 }
 
 void Tfrmchart::showEvent(QShowEvent* event)

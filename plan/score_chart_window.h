@@ -75,6 +75,7 @@ protected:
     void closeQuery() override { FormCloseQuery(); }
 
 private:
+    void buildControls();
     void applyLayout(bool large);
     void loadSeries();
 

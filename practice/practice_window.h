@@ -156,6 +156,10 @@ protected:
 
 private:
     void buildComponents();
+    void buildQuestionLine();
+    void buildAnswerArea();
+    void buildRightColumn();
+    void buildActionButtons();
     void applyLayout();
     void applySideButtons(const SideButtons& buttons);
     void showGroupLabels();

@@ -74,7 +74,14 @@ PracticeVariant PracticeVariant::chapterPractice()
 void TFrmLxxt::buildComponents()
 {
     setObjectName(QStringLiteral("FrmLxxt"));
+    buildQuestionLine();
+    buildAnswerArea();
+    buildRightColumn();
+    buildActionButtons();
+}
 
+void TFrmLxxt::buildQuestionLine()
+{
     // The top line: the banner, then the question line at the right.
     questionLine_ = new QWidget(this);
     auto* line = new QHBoxLayout(questionLine_);
@@ -102,6 +109,10 @@ void TFrmLxxt::buildComponents()
         line->addWidget(l);
     Label24->setVisible(variant_.hasEditor);
 
+}
+
+void TFrmLxxt::buildAnswerArea()
+{
     // Stem area: shared stem above, the part's own stem below when there is one.
     Panel1 = new StemView(QStringLiteral("FlatSplitter1"), this);
 
@@ -117,6 +128,10 @@ void TFrmLxxt::buildComponents()
     subjectiveList = Notebook1->selfAssessment;
     subjectiveSide = Notebook1->subjectiveSide;
 
+}
+
+void TFrmLxxt::buildRightColumn()
+{
     // Right column: settings, desktop, clock, animation, type and question buttons, groups.
     typeHeading_ = label(QStringLiteral("题型指示板"), this);
     questionHeading_ = label(QStringLiteral("题目指示板"), this);
@@ -161,6 +176,10 @@ void TFrmLxxt::buildComponents()
                                 .arg(style::displayDigits().name(), style::displayBackground().name()));
     animation = new PulseAnimation(this);
 
+}
+
+void TFrmLxxt::buildActionButtons()
+{
     auto button = [this](const char* caption, const QString& name) {
         return new ActionButton(QString::fromUtf8(caption), this, name);
     };
