@@ -19,9 +19,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
+
+#include <memory>
 
 using namespace qiming;
 
@@ -115,8 +118,16 @@ int main(int argc, char** argv)
         break;
     }
 
-    FrmProgress = new TFrmProgress();
-    FrmDlg = new TFrmDlg();
+    // The prompt dialog and the progress window live as long as the program; every return
+    // below takes them down.
+    const std::unique_ptr<TFrmProgress> progress = std::make_unique<TFrmProgress>();
+    const std::unique_ptr<TFrmDlg> prompt = std::make_unique<TFrmDlg>();
+    FrmProgress = progress.get();
+    FrmDlg = prompt.get();
+    const auto forget = qScopeGuard([] {
+        FrmDlg = nullptr;
+        FrmProgress = nullptr;
+    });
     const QString copyError = prepareUserBank(appPath, bankPath);
     if (!copyError.isEmpty())
         return refuseBank(copyError);
@@ -137,7 +148,6 @@ int main(int argc, char** argv)
     }
 
     TFrmStart mainWindow(*dm);
-    FrmStart = &mainWindow;
     if (!mainWindow.FormCreate())
         return 1;
     registerWindows(mainWindow);
@@ -156,10 +166,5 @@ int main(int argc, char** argv)
         for (const QString& c : commands)
             mainWindow.ShockwaveFlash1FSCommand(c);
     });
-    const int rc = app.exec();
-    delete FrmDlg;
-    FrmDlg = nullptr;
-    delete FrmProgress;
-    FrmProgress = nullptr;
-    return rc;
+    return app.exec();
 }

@@ -21,7 +21,6 @@
 
 namespace qiming {
 
-TFrmStart* FrmStart = nullptr;
 
 namespace {
 
@@ -91,8 +90,6 @@ TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
 TFrmStart::~TFrmStart()
 {
     setMusicOutput(nullptr);
-    if (FrmStart == this)
-        FrmStart = nullptr;
 }
 
 bool TFrmStart::FormCreate()

@@ -60,7 +60,6 @@ private:
     bool closing_ = false;
 };
 
-extern TFrmStart* FrmStart;
 
 // The start-up volume level (1..16) applied by FormShow.
 constexpr int kStartVolumeLevel = 12;
