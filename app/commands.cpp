@@ -99,9 +99,4 @@ QuitVerdict checkPlanAtQuit(TDM1& dm)
     return quitVerdict(mark, amount, minutesPlanned, done, minutes);
 }
 
-QString screenModeFor(const QSize& screen)
-{
-    return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
-}
-
 } // namespace qiming

@@ -52,8 +52,4 @@ QuitVerdict quitVerdict(int planMark, int planAmount, int planTime, int answersT
 // Reads the plan and today's log and decides. Opens Cn1Table_plan and Cn1Table_rz when closed.
 QuitVerdict checkPlanAtQuit(TDM1& dm);
 
-// "800" when the screen is 800 wide or 600 high, otherwise "1024".
-QString screenModeFor(const QSize& screen);
-
-
 } // namespace qiming

@@ -12,6 +12,11 @@ namespace qiming {
 
 TDM1* DM1 = nullptr;
 
+QString screenModeFor(const QSize& screen)
+{
+    return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+}
+
 ProcessValues& processValues()
 {
     static ProcessValues values;

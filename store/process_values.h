@@ -2,6 +2,7 @@
 // The program's process-wide values, kept together in one place. Windows read and
 // write them; core operations take what they need as arguments instead.
 
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -31,5 +32,8 @@ struct ProcessValues {
 };
 
 ProcessValues& processValues();
+
+// ScreenMode for a screen: "800" when it is 800 wide or 600 high, otherwise "1024".
+QString screenModeFor(const QSize& screen);
 
 } // namespace qiming

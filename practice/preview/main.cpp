@@ -4,7 +4,6 @@
 
 #include "practice/chapter_browser.h"
 
-#include "app/commands.h"
 #include "store/answer_times.h"
 #include "store/bank_lock.h"
 #include "store/data_module.h"

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "store/answer_times.h"
+#include "store/process_values.h"
 
 #include <gtest/gtest.h>
 
