@@ -7,11 +7,14 @@
 #include "test_bank.h"
 #include "tests/exam/exam_fixture.h"
 
+#include "answering/answer_recording.h"
+#include "answering/paper_answers.h"
 #include "exam/archive.h"
 #include "exam/paper_generation.h"
 #include "exam/scoring.h"
 #include "maintenance/question_store.h"
 #include "maintenance/upgrade.h"
+#include "practice/practice_sets.h"
 #include "store/schema.h"
 
 #include <sqlite3.h>
@@ -247,3 +250,67 @@ INSERT INTO tab_fgmc (id, n, bh, q) VALUES ('010003', '合同编', 4, 0);
     }
 }
 
+
+// One answer after another on the same question, a fault at every step: the answer and all its
+// counters stand or fall together, the row in memory matches the bank, no question moves, and
+// the same answer goes through once the fault is gone — in practice and in a paper.
+TEST(FaultInjection, RecordingAnAnswer)
+{
+    const QStringList letters{"A", "B", "C", "D"};
+    FaultVfs vfs;
+    for (const Fault& fault : kFaults) {
+        for (const bool inPaper : {false, true}) {
+            SCOPED_TRACE(inPaper ? "paper" : "practice");
+            auto bank = faultBank(examBankSql(4, 2));
+            TDM1& dm = bank->dm();
+            Dataset* rows = &dm.Cn1Query_tm;
+            QString table = QStringLiteral("tab_answ");
+            if (inPaper) {
+                NewPaper paper;
+                ASSERT_EQ(createPaper(dm, 1, clockRandomSource(), paper), PaperError::None);
+                ASSERT_TRUE(openCandidates(dm, 1));
+                ASSERT_TRUE(loadPaper(dm, paper.table, true));
+                rows = &dm.Cn1Query_exam;
+                table = paper.table;
+            } else {
+                // New questions: a reload would drop answered ones and shift the rest.
+                loadPracticeSet(bank->db(), *rows, "select * from tab_answ where ifnull(e2,'')='' order by a1");
+            }
+            Dataset& q = *rows;
+            const int count = q.recordCount();
+            ASSERT_GE(count, 2);
+            q.moveTo(2);
+            const QString id = q.text("A1");
+            int next = 0;
+            auto answer = [&] {
+                const QString a = letters[next % 4];
+                if (inPaper)
+                    savePaperAnswer(dm, q, 2, a);
+                else
+                    recordAnswer(dm, q, 2, a);
+            };
+            const FaultFigures f = forEachFault(vfs, fault.op, fault.error, fault.persistent, answer,
+                [&](const FaultRun& run) {
+                    SCOPED_TRACE(std::string(fault.name) + " at " + std::to_string(run.nth));
+                    EXPECT_EQ(integrityProblems(bank->db()), QStringList());
+                    EXPECT_EQ(counterProblems(bank->db()), QStringList());
+                    EXPECT_EQ(q.recordCount(), count);
+                    EXPECT_EQ(q.recNo(), 2);
+                    EXPECT_EQ(q.text("A1"), id);
+                    const QVariantList stored =
+                        bank->db().rows(QStringLiteral("select ifnull(E2_1,''), ifnull(E2,'') from %1 where A1=?")
+                                            .arg(Database::quoteIdentifier(table)), {id}).value(0);
+                    EXPECT_EQ(q.text("E2_1"), stored.value(0).toString());
+                    EXPECT_EQ(q.text("E2"), stored.value(1).toString());
+                    if (run.threw) {
+                        ASSERT_NO_THROW(answer());
+                        EXPECT_EQ(q.text("E2_1"), letters[next % 4]);
+                        EXPECT_EQ(counterProblems(bank->db()), QStringList());
+                    }
+                    ++next; // the next run gives another answer, so it counts again
+                });
+            EXPECT_GT(f.faults, 0) << fault.name;
+            add(f);
+        }
+    }
+}
