@@ -30,6 +30,19 @@ using namespace qiming;
 
 namespace {
 
+// Qt cannot unwind an exception through its event loop. Any error a window's handler leaves
+// uncaught is shown here with the prompt dialog, and the window stays usable.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool handled = false;
+        runGuarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
 // The settings in the user's config folder, as every window opens them.
 const QString kSettingsOrganisation = QStringLiteral("qiming");
 const QString kSettingsApplication = QStringLiteral("qiming");
@@ -65,7 +78,7 @@ int refuseBank(const QString& reason)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
     QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
