@@ -94,6 +94,7 @@ void BM_GeneratePaperFloor(benchmark::State& state)
     QRandomGenerator random(7);
     int rows = 0;
     for (auto _ : state) {
+        Transaction tx(db); // one transaction, as the paper is made
         db.exec(QStringLiteral("insert into tab_cj (A1, A3, A3_1, D1) values (?, 'floor', 0, '2026-03-07')"),
                 {table});
         db.exec(paperTableDdl(table));
@@ -117,6 +118,7 @@ void BM_GeneratePaperFloor(benchmark::State& state)
                     Database::placeholders(int(drawn.size())),
                 drawn);
         db.exec(QStringLiteral("update tab_exam_floor set E2_1=''"));
+        tx.commit();
         rows = 0;
         auto st = db.prepare(QStringLiteral("select * from tab_exam_floor order by A13,A1"));
         while (st->step()) {
