@@ -1,6 +1,6 @@
 // Mock exams on the 100,000-question synthetic bank, each beside its bare-SQL floor:
 //   a subject-1 paper (120 questions) generated as the menu does it, against creating the table,
-//   drawing the same numbers of rows at random in SQL, inserting them and reading them back;
+//   drawing the same numbers of rows from one narrow scan, inserting them and reading them back;
 //   grading that paper and reloading it for review, against the scoring query alone.
 // The bank is copied to a temporary program folder first, so the build's copy stays untouched.
 
@@ -14,11 +14,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace qiming;
 
@@ -80,26 +83,42 @@ void BM_GeneratePaper(benchmark::State& state)
     state.counters["questions"] = questions;
 }
 
-// The archive row, the table, 80 + 40 rows drawn at random by SQL and inserted with their
+// The minimal work for the same paper: the archive row and the table, one narrow indexed scan
+// of the subject's candidates, 80 + 40 of them drawn in memory and inserted with their
 // explanations, every answer cleared and the rows read back in question order.
 void BM_GeneratePaperFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = f.dm->ADOCn1;
     const QString table = QStringLiteral("tab_exam_floor");
-    const QString insert = QStringLiteral(
-        "insert into tab_exam_floor (a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,E3,E4,JX,"
-        "CSBS,F1) select a.a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,b.jx,a.csbs,"
-        "a.f1 from tab_answ a, tab_exer b where a.a1=b.a1 and a.a1 in (select a1 from tab_answ where "
-        "substr(A10,1,2)='03' and A13=? and f1<>1 order by random() limit ?)");
+    QRandomGenerator random(7);
     int rows = 0;
     for (auto _ : state) {
+        Transaction tx(db); // one transaction, as the paper is made
         db.exec(QStringLiteral("insert into tab_cj (A1, A3, A3_1, D1) values (?, 'floor', 0, '2026-03-07')"),
                 {table});
         db.exec(paperTableDdl(table));
-        db.exec(insert, {11, 80});
-        db.exec(insert, {14, 40});
+        std::map<int, std::vector<QString>> byType;
+        auto candidates = db.prepare(
+            QStringLiteral("select A1, A13 from tab_answ where A10 >= '03' and A10 < '04' and f1 <> 1"));
+        while (candidates->step())
+            byType[candidates->column(1).toInt()].push_back(candidates->column(0).toString());
+        QVariantList drawn;
+        for (const auto& [type, count] : {std::pair{11, 80}, std::pair{14, 40}}) {
+            std::vector<QString>& ids = byType[type];
+            for (int i = 0; i < count && i < int(ids.size()); ++i) {
+                std::swap(ids[i], ids[i + random.bounded(int(ids.size()) - i)]);
+                drawn << ids[i];
+            }
+        }
+        db.exec(QStringLiteral(
+                    "insert into tab_exam_floor (a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,"
+                    "E3,E4,JX,CSBS,F1) select a.a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,"
+                    "e3,e4,b.jx,a.csbs,a.f1 from tab_answ a, tab_exer b where a.a1=b.a1 and a.a1 in ") +
+                    Database::placeholders(int(drawn.size())),
+                drawn);
         db.exec(QStringLiteral("update tab_exam_floor set E2_1=''"));
+        tx.commit();
         rows = 0;
         auto st = db.prepare(QStringLiteral("select * from tab_exam_floor order by A13,A1"));
         while (st->step()) {

@@ -1,5 +1,5 @@
 // Chapter practice on the 100,000-question synthetic bank, each beside its bare-SQL floor:
-//   OpenPracticeSet of chapter 0301 (2,000 questions) against the same statements run bare;
+//   OpenPracticeSet of chapter 0301 (2,000 questions) against the minimal SQL for its rows;
 //   one recorded answer with every counter against the same updates in one transaction.
 // The bank is copied to a temporary program folder first, so the build's copy stays untouched.
 
@@ -98,12 +98,16 @@ void BM_OpenPracticeSet(benchmark::State& state)
     benchmark::DoNotOptimize(questions);
 }
 
-// The same statements, stepped through without the dataset, the window or its type buttons.
+// The minimal SQL for the same rows, stepped through without the dataset, the window or its
+// type buttons: the reset of the answered rows alone and the chapter as an indexed range.
 void BM_OpenPracticeSetFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = f.dm->ADOCn1;
-    const QString sql = practiceSetSql(PracticeSet::New, kChapter);
+    const QString sql = QStringLiteral(
+        "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
+        "from tab_answ where A10 >= '0301' and A10 < '0302' and (E2 = '' or E2 is null) and f1<>1 "
+        "order by a13,a10,xx,a1");
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -21,8 +21,7 @@ QString prefixClause(std::initializer_list<const char*> prefixes)
 {
     QStringList parts;
     for (const char* p : prefixes) {
-        const QString prefix = QString::fromLatin1(p);
-        parts << QStringLiteral("substr(A10,1,%1) = '%2'").arg(prefix.size()).arg(prefix);
+        parts << Database::prefixRange(QStringLiteral("A10"), QString::fromLatin1(p));
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QStringLiteral(") and");
 }
@@ -182,7 +181,8 @@ bool openCandidates(TDM1& dm, int subject)
     Dataset& q = dm.Cn1Query_tm;
     q.close();
     q.clearFilter();
-    q.setSql(QStringLiteral("select * from tab_answ where ") + paper->candidateClause +
+    // Only what the draw and the later grading look at: A1 to locate, A10/A13/F1 to filter.
+    q.setSql(QStringLiteral("select A1, A10, A13, F1 from tab_answ where ") + paper->candidateClause +
                  QStringLiteral(" (f1 <> 1) order by E3"),
              {}, QStringLiteral("tab_answ"));
     q.open();

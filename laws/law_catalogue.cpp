@@ -173,8 +173,14 @@ QString articleIdFor(Dataset& query, const QString& title, const QString& id)
 
 QString rulePracticeSql()
 {
+    // "? in (k3, ..., k12)", which compares exactly, written as one indexed term per slot; in
+    // table order as the scan it replaces gave.
+    QStringList terms;
+    for (int k = 3; k <= 12; ++k)
+        terms << QStringLiteral("k%1 collate binary = ?1").arg(k);
     return QStringLiteral("select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1, csbs "
-                          "from tab_answ where ? in (k3,k4,k5,k6,k7,k8,k9,k10,k11,k12)");
+                          "from tab_answ where ") +
+           terms.join(QStringLiteral(" or ")) + QStringLiteral(" order by rowid");
 }
 
 } // namespace qiming

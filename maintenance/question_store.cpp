@@ -4,6 +4,8 @@
 
 #include "store/dataset.h"
 
+#include <QMap>
+
 namespace qiming {
 
 namespace {
@@ -47,9 +49,10 @@ QVector<QuestionType> readQuestionTypes(Dataset& types)
 
 int nextSequence(const Database& db)
 {
-    // Jet compares text without regard to case, so a key beginning with "u" counts too.
-    const QVariant highest = db.scalar(QStringLiteral(
-        "select MAX(CINT(substr(A1,-4))) as r4m from tab_answ where substr(A1,1,1) = 'U' COLLATE NOCASE"));
+    // Jet compares text without regard to case, so a key beginning with "u" counts too. A1
+    // compares that way itself, so the range of keys from "U" to before "V" is read off its index.
+    const QVariant highest = db.scalar(
+        QStringLiteral("select MAX(CINT(substr(A1,-4))) as r4m from tab_answ where A1 >= 'U' and A1 < 'V'"));
     return int(highest.toLongLong()) + 1;
 }
 
@@ -121,6 +124,12 @@ EditedQuestion saveQuestionEdit(Database& db, const QuestionEdit& e)
         db.exec(QStringLiteral("update tab_exer set %1 where a1=?").arg(textSets.join(QLatin1Char(','))), texts);
     }
 
+    // The links before the edit, to move the article counters by what changed.
+    const QVariantList before = db.rows(QStringLiteral("select k3,k4,k5,k6,k7,k8,k9,k10,k11,k12 from tab_answ "
+                                                       "where a1=?"),
+                                        {e.key})
+                                    .value(0);
+
     QString sets = QStringLiteral("a2_1=?,a2=?,a13=?");
     QVariantList values{e.optionCount, e.answer, result.typeCode};
     for (int i = 0; i < kMaxLinkedPoints; ++i) {
@@ -136,12 +145,27 @@ EditedQuestion saveQuestionEdit(Database& db, const QuestionEdit& e)
     if (e.caseText && isCasePart(e.key))
         db.exec(QStringLiteral("update tab_title set A15=? where A1=?"), {*e.caseText, caseKeyOf(e.key)});
 
-    // Each article still linked gets the true number of questions listing it.
-    for (const QString& key : e.points) {
-        const QVariant c = db.scalar(
-            QStringLiteral("select count(*) as c from tab_answ where ? in (k3,k4,k5,k6,k7,k8,k9,k10,k11,k12)"), {key});
-        db.exec(QStringLiteral("update tab_rule set q=? where ftid=?"), {c, key});
-    }
+    // An article counts the questions listing it (a question listing it twice counts once, and
+    // keys compare without regard to case, as the key columns do): only the links added and
+    // removed move their counters.
+    const auto linkSet = [](const QStringList& keys) {
+        QMap<QString, QString> set; // folded key -> key as written
+        for (const QString& k : keys)
+            if (!k.isEmpty())
+                set.insert(k.toCaseFolded(), k);
+        return set;
+    };
+    QStringList beforeKeys;
+    for (const QVariant& k : before)
+        beforeKeys << k.toString();
+    const auto oldLinks = linkSet(beforeKeys);
+    const auto newLinks = linkSet(e.points);
+    for (auto it = oldLinks.cbegin(); it != oldLinks.cend(); ++it)
+        if (!newLinks.contains(it.key()))
+            db.exec(QStringLiteral("update tab_rule set q=ifnull(q,0)-1 where ftid=?"), {it.value()});
+    for (auto it = newLinks.cbegin(); it != newLinks.cend(); ++it)
+        if (!oldLinks.contains(it.key()))
+            db.exec(QStringLiteral("update tab_rule set q=ifnull(q,0)+1 where ftid=?"), {it.value()});
     result.editCount = db.scalar(QStringLiteral("select ecount from tab_answ where a1=?"), {e.key}).toLongLong();
     tx.commit();
     return result;

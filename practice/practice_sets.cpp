@@ -30,22 +30,23 @@ QString practiceSetSql(PracticeSet set, const QString& code)
     switch (set) {
     case PracticeSet::New:
     case PracticeSet::NewByChapter:
-        head = QStringLiteral("select a1 ,") + kColumns + QStringLiteral(" from tab_answ where (substr(A10,1,");
-        tail = QStringLiteral(") and (E2 = '' or E2 is null) ") + QStringLiteral(" and (f1<>1) ") +
+        head = QStringLiteral("select a1 ,") + kColumns + QStringLiteral(" from tab_answ where ");
+        tail = QStringLiteral(" and (E2 = '' or E2 is null) ") + QStringLiteral(" and (f1<>1) ") +
                (set == PracticeSet::New ? QStringLiteral(" order by a13,a10,xx,a1")
                                         : QStringLiteral(" order by a13,a10,xx"));
         break;
     case PracticeSet::Wrong:
-        head = QStringLiteral("select a1,") + kColumns + QStringLiteral(" from tab_answ  where (substr(A10,1,");
-        tail = QStringLiteral(") and (E4 < 0) ") + QStringLiteral(" and (f1<>1)") +
+        head = QStringLiteral("select a1,") + kColumns + QStringLiteral(" from tab_answ  where ");
+        tail = QStringLiteral(" and (E4 < 0) ") + QStringLiteral(" and (f1<>1)") +
                QStringLiteral(" order by a13,e3,e4,e1,xx,a1");
         break;
     case PracticeSet::Review:
-        head = QStringLiteral("select a1,") + kColumns + QStringLiteral(" from tab_answ where (substr(A10,1,");
-        tail = QStringLiteral(") and (E2 <> '' or E2 is not null) ") + QStringLiteral("order by a13,e3,e4,e1,xx,a1");
+        head = QStringLiteral("select a1,") + kColumns + QStringLiteral(" from tab_answ where ");
+        tail = QStringLiteral(" and (E2 <> '' or E2 is not null) ") + QStringLiteral("order by a13,e3,e4,e1,xx,a1");
         break;
     }
-    return head + QString::number(code.size()) + QStringLiteral(") = ") + sqlQuote(code) + tail;
+    // The chapter and everything under it, as a range the A10 index serves.
+    return head + Database::prefixRange(QStringLiteral("A10"), code) + tail;
 }
 
 bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql, const QVariantList& params)
@@ -53,7 +54,8 @@ bool loadPracticeSet(Database& db, Dataset& questions, const QString& sql, const
     questions.close();
     questions.clearFilter();
     // Rows whose window answer is already empty (or NULL, which reads the same) are left
-    // alone, so a bank of untouched questions is not rewritten each time.
+    // alone, so a bank of untouched questions is not rewritten each time; the partial index
+    // tab_answ_window_answered finds the others without a scan.
     db.exec(QStringLiteral("Update tab_answ set E2_1= '' where E2_1 <> ''"));
     questions.setSql(sql, params, QStringLiteral("tab_answ"));
     questions.open();

@@ -9,6 +9,29 @@
 
 namespace qiming {
 
+QString Database::prefixRange(const QString& column, const QString& prefix)
+{
+    const auto literal = [](QString text) {
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    };
+    // The bank is UTF-8 and the column compares in binary, so text sorts by code point: the
+    // prefix's successor is the prefix with its last code point raised by one, once trailing
+    // highest code points (which have no successor) are dropped.
+    QVector<uint> next = prefix.toUcs4();
+    while (!next.isEmpty() && next.last() >= 0x10FFFF)
+        next.removeLast();
+    // With no successor every text qualifies: x'' is the least blob, and all text sorts below it.
+    QString upper = QStringLiteral("x''");
+    if (!next.isEmpty()) {
+        uint& last = next.last();
+        last = last + 1 == 0xD800 ? 0xE000 : last + 1; // surrogates are no characters
+        upper = literal(QString::fromUcs4(reinterpret_cast<const char32_t*>(next.constData()), next.size()));
+    }
+    return QLatin1Char('(') + column + QStringLiteral(" >= ") + literal(prefix) + QStringLiteral(" and ") + column +
+           QStringLiteral(" < ") + upper + QLatin1Char(')');
+}
+
 namespace {
 
 QString errorText(sqlite3* db, const QString& context)
@@ -253,6 +276,7 @@ void Database::open(const QString& path, OpenMode mode)
 
 void Database::close()
 {
+    kept_.clear(); // every statement is finalized before its connection closes
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -267,13 +291,35 @@ std::unique_ptr<Statement> Database::prepare(const QString& sql) const
     return std::make_unique<Statement>(db_, sql);
 }
 
+std::unique_ptr<Statement> Database::takeStatement(const QString& sql) const
+{
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if ((*it)->sql() == sql) {
+            std::unique_ptr<Statement> st = std::move(*it);
+            kept_.erase(std::next(it).base());
+            return st;
+        }
+    }
+    return prepare(sql);
+}
+
+void Database::keepStatement(std::unique_ptr<Statement> statement) const
+{
+    statement->reset(); // releases its read lock and its bound values
+    kept_.push_back(std::move(statement));
+    if (int(kept_.size()) > kKeptStatements)
+        kept_.erase(kept_.begin());
+}
+
 int Database::exec(const QString& sql, const QVariantList& params)
 {
-    auto st = prepare(sql);
+    auto st = takeStatement(sql);
     st->bindAll(params);
     while (st->step()) {
     }
-    return sqlite3_changes(db_);
+    const int changed = sqlite3_changes(db_);
+    keepStatement(std::move(st));
+    return changed;
 }
 
 void Database::execScript(const QString& sql)
@@ -290,14 +336,16 @@ void Database::execScript(const QString& sql)
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) const
 {
-    auto st = prepare(sql);
+    auto st = takeStatement(sql);
     st->bindAll(params);
-    return st->step() ? st->column(0) : QVariant();
+    QVariant value = st->step() ? st->column(0) : QVariant();
+    keepStatement(std::move(st));
+    return value;
 }
 
 QVector<QVariantList> Database::rows(const QString& sql, const QVariantList& params) const
 {
-    auto st = prepare(sql);
+    auto st = takeStatement(sql);
     st->bindAll(params);
     QVector<QVariantList> result;
     while (st->step()) {
@@ -306,6 +354,7 @@ QVector<QVariantList> Database::rows(const QString& sql, const QVariantList& par
             row << st->column(i);
         result << row;
     }
+    keepStatement(std::move(st));
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +56,8 @@ public:
     QString columnName(int i) const;
     QVariant column(int i) const;
 
+    const QString& sql() const { return sql_; }
+
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -99,8 +102,19 @@ public:
     static QString quoteIdentifier(const QString& name);
     // "(?,?,?)" for n values.
     static QString placeholders(int n);
+    // "(column >= 'p' and column < 'q')": the rows whose text in `column` starts with `prefix`,
+    // as substr(column,1,n) = prefix selects them, but in a form an index on the column serves.
+    // `column` is a trusted identifier; the prefix is spliced in as a quoted literal.
+    static QString prefixRange(const QString& column, const QString& prefix);
 
 private:
+    // The statements exec, scalar and rows ran last, kept prepared for their next run. A
+    // statement is taken out while in use, so nested and failed runs never share one.
+    std::unique_ptr<Statement> takeStatement(const QString& sql) const;
+    void keepStatement(std::unique_ptr<Statement> statement) const;
+    static constexpr int kKeptStatements = 32;
+    mutable std::vector<std::unique_ptr<Statement>> kept_; // most recently used last
+
     sqlite3* db_ = nullptr;
     QString path_;
 };

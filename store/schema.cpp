@@ -37,6 +37,22 @@ CREATE TABLE tab_sj (sjbs TEXT COLLATE NOCASE, cpbs TEXT COLLATE NOCASE);
 CREATE TABLE tab_lock (salt TEXT NOT NULL, hash TEXT NOT NULL);
 )SQL";
 
+// Indexes a bank of any version should have; each is created when missing. The article
+// links are looked up by exact key (binary), as "? in (k3, ..., k12)" always compared them.
+const char* const kIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS tab_answ_window_answered ON tab_answ (E2_1) WHERE E2_1 <> '';
+CREATE INDEX IF NOT EXISTS tab_answ_k3 ON tab_answ (K3 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k4 ON tab_answ (K4 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k5 ON tab_answ (K5 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k6 ON tab_answ (K6 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k7 ON tab_answ (K7 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k8 ON tab_answ (K8 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k9 ON tab_answ (K9 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k10 ON tab_answ (K10 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k11 ON tab_answ (K11 COLLATE BINARY);
+CREATE INDEX IF NOT EXISTS tab_answ_k12 ON tab_answ (K12 COLLATE BINARY);
+)SQL";
+
 bool hasColumn(const Database& db, const QString& table, const QString& column)
 {
     for (const auto& row : db.rows(QStringLiteral("select name from pragma_table_info(?)"), {table}))
@@ -55,13 +71,19 @@ QString subjectTitle(int subject)
 
 void upgradeSchema(Database& db)
 {
-    if (!db.hasTable(QStringLiteral("tab_cj")) || hasColumn(db, QStringLiteral("tab_cj"), QStringLiteral("kskm")))
+    if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() >= kSchemaVersion &&
+        hasColumn(db, QStringLiteral("tab_cj"), QStringLiteral("kskm")))
         return;
     Transaction tx(db);
-    db.exec(QStringLiteral("ALTER TABLE tab_cj ADD COLUMN kskm INTEGER"));
-    // A paper's name is its date, the subject title and its number.
-    for (int s = 1; s <= kSubjectCount; ++s)
-        db.exec(QStringLiteral("update tab_cj set kskm=? where kskm is null and instr(A3, ?) > 0"), {s, subjectTitle(s)});
+    if (db.hasTable(QStringLiteral("tab_cj")) && !hasColumn(db, QStringLiteral("tab_cj"), QStringLiteral("kskm"))) {
+        db.exec(QStringLiteral("ALTER TABLE tab_cj ADD COLUMN kskm INTEGER"));
+        // A paper's name is its date, the subject title and its number.
+        for (int s = 1; s <= kSubjectCount; ++s)
+            db.exec(QStringLiteral("update tab_cj set kskm=? where kskm is null and instr(A3, ?) > 0"),
+                    {s, subjectTitle(s)});
+    }
+    if (db.hasTable(QStringLiteral("tab_answ")))
+        db.execScript(QString::fromUtf8(kIndexes));
     db.execScript(QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion));
     tx.commit();
 }
@@ -70,6 +92,7 @@ void createSchema(Database& db)
 {
     Transaction tx(db);
     db.execScript(QString::fromUtf8(kTables));
+    db.execScript(QString::fromUtf8(kIndexes));
     for (int s = 1; s <= kSubjectCount; ++s)
         db.execScript(QStringLiteral("CREATE TABLE tab_tx%1 (A1 INTEGER, B1 TEXT, B2 INTEGER, B3 INTEGER, "
                                      "time REAL);")

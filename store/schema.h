@@ -6,7 +6,8 @@
 namespace qiming {
 
 // 2: tab_cj.kskm, the subject a paper was drawn for.
-constexpr int kSchemaVersion = 2;
+// 3: indexes for the window answers still set and for the article links.
+constexpr int kSchemaVersion = 3;
 constexpr int kSubjectCount = 5;
 
 // "科目甲" … "科目戊" for subjects 1..5, empty for any other number.
@@ -16,8 +17,8 @@ QString subjectTitle(int subject);
 void createSchema(Database& db);
 
 // Brings a bank made by an older version up to this schema in one transaction: adds
-// tab_cj.kskm and fills it for old papers from the subject title in their names.
-// Does nothing to a current bank. Throws DbError.
+// tab_cj.kskm and fills it for old papers from the subject title in their names, and
+// creates the indexes it lacks. Does nothing to a current bank. Throws DbError.
 void upgradeSchema(Database& db);
 
 // The CREATE TABLE statement of one stored paper's own table.

@@ -17,6 +17,7 @@ constexpr qreal kDesignWidth = 1024;
 constexpr qreal kDesignHeight = 768;
 constexpr int kFrameMs = 25;      // while something glides
 constexpr int kIdleFrameMs = 100; // the slow drift of the background
+constexpr qreal kDiscStepSeconds = 1; // the faint discs of light move this seldom
 constexpr qreal kGlideMs = 70;    // time constant of hover and rail movement
 constexpr qreal kPageBlendMs = 240;
 
@@ -396,6 +397,18 @@ void MenuView::hideEvent(QHideEvent*)
     frameTimer_.stop();
 }
 
+void MenuView::changeEvent(QEvent* event)
+{
+    // Back in front after a modal window or a minimized spell: the drift resumes.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && animated_ && isVisible() &&
+        !frameTimer_.isActive()) {
+        lastFrame_ = clock_.elapsed();
+        frameTimer_.start(kIdleFrameMs);
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
 void MenuView::focusInEvent(QFocusEvent*)
 {
     refresh();
@@ -451,11 +464,21 @@ void MenuView::animate()
         foregroundDirty_ = true;
     else if (frameTimer_.interval() != kIdleFrameMs)
         frameTimer_.setInterval(kIdleFrameMs);
-    // Under a modal window only the background would change: not worth a repaint.
+    // Under a modal window or minimized only the background would change: no frames at all
+    // until the window is active again.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!moving && ((modal && modal->window() != window()) || window()->isMinimized()))
+    if (!moving && ((modal && modal->window() != window()) || window()->isMinimized())) {
+        frameTimer_.stop();
         return;
-    update();
+    }
+    const qreal discsBefore = discSeconds_;
+    const qreal t = seconds();
+    if (t - discSeconds_ >= kDiscStepSeconds || t < discSeconds_)
+        discSeconds_ = t;
+    if (moving)
+        update();
+    else
+        update(driftRegion(discsBefore, discSeconds_));
 }
 
 } // namespace qiming

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
     // (for screenshots, tests and slow machines).
     void setAnimated(bool on);
     bool isAnimated() const { return animated_; }
+    // Whether frames are being made: never while hidden or covered by a modal window.
+    bool isTicking() const { return frameTimer_.isActive(); }
 
     int currentPage() const { return page_; }
     void setCurrentPage(int page);
@@ -65,6 +68,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -92,6 +96,10 @@ private:
     void refresh(); // the foreground changed: paint it anew
     void settle();  // every gliding value at its target
     qreal seconds() const { return animated_ ? clock_.elapsed() / 1000.0 : 0; }
+    QRectF discRect(int i, qreal t) const; // drifting light i at time t
+    QPointF starCentre() const;
+    // What an idle frame changes: the swells, the star, and the discs if they moved.
+    QRegion driftRegion(qreal discsBefore, qreal discsNow) const;
 
     void paintBackground(QPainter& p);
     void paintForeground(QPainter& p);
@@ -124,6 +132,7 @@ private:
     QTimer frameTimer_;
     QElapsedTimer clock_;
     qint64 lastFrame_ = 0;
+    qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
     QPixmap foreground_;        // header, rail, panel and footer as last painted

@@ -89,6 +89,12 @@ struct Drift {
     qreal x, y, ax, ay, wx, wy, radius;
     int alpha;
 };
+// The three swells: the first one's height on the screen, the spacing, and the amplitudes.
+constexpr qreal kWaveBase = 0.80;
+constexpr qreal kWaveSpacing = 0.045;
+constexpr qreal kWaveAmplitude = 0.018;
+constexpr qreal kWaveAmplitudeStep = 0.006;
+
 const Drift kDrifts[] = {
     {0.18, 0.30, 0.10, 0.08, 0.031, 0.023, 0.26, 16}, {0.72, 0.62, 0.12, 0.07, 0.019, 0.027, 0.32, 12},
     {0.45, 0.85, 0.16, 0.05, 0.023, 0.037, 0.22, 14}, {0.90, 0.35, 0.06, 0.12, 0.029, 0.017, 0.18, 12},
@@ -96,6 +102,39 @@ const Drift kDrifts[] = {
 };
 
 } // namespace
+
+QRectF MenuView::discRect(int i, qreal t) const
+{
+    const Drift& d = kDrifts[i];
+    const QPointF c(width() * (d.x + d.ax * std::sin(t * d.wx * 6.283 + d.y * 7)),
+                    height() * (d.y + d.ay * std::cos(t * d.wy * 6.283 + d.x * 5)));
+    const QSizeF size = i < discs_.size() ? QSizeF(discs_[i].size()) : QSizeF();
+    return QRectF(c - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QPointF MenuView::starCentre() const
+{
+    return QPointF(layout_.stage.left() + px(930), layout_.stage.top() + px(36));
+}
+
+QRegion MenuView::driftRegion(qreal discsBefore, qreal discsNow) const
+{
+    // The swells' band with their pen and antialiasing, and the star's halo.
+    const qreal h = height();
+    const qreal pen = std::max<qreal>(1, px(1.6)) + 2;
+    const qreal top = h * (kWaveBase - kWaveAmplitude) - pen;
+    const qreal bottom = h * (kWaveBase + 2 * kWaveSpacing + kWaveAmplitude + 2 * kWaveAmplitudeStep) + pen;
+    QRegion region(QRectF(0, top, width(), bottom - top).toAlignedRect());
+    const qreal halo = px(34) + 2;
+    region += QRectF(starCentre() - QPointF(halo, halo), QSizeF(2 * halo, 2 * halo)).toAlignedRect();
+    if (discsBefore != discsNow) {
+        for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i) {
+            region += discRect(i, discsBefore).toAlignedRect().adjusted(-1, -1, 1, 1);
+            region += discRect(i, discsNow).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    return region & rect();
+}
 
 void MenuView::rebuildBackground()
 {
@@ -182,20 +221,17 @@ void MenuView::paintBackground(QPainter& p)
     const qreal t = seconds();
     const qreal w = width(), h = height();
 
-    // Soft discs of light on slow paths; each disc is drawn once per size and only moved.
-    for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i) {
-        const Drift& d = kDrifts[i];
-        const QPointF c(w * (d.x + d.ax * std::sin(t * d.wx * 6.283 + d.y * 7)),
-                        h * (d.y + d.ay * std::cos(t * d.wy * 6.283 + d.x * 5)));
-        p.drawPixmap(QPointF(c.x() - discs_[i].width() / 2.0, c.y() - discs_[i].height() / 2.0), discs_[i]);
-    }
+    // Soft discs of light on slow paths; each disc is drawn once per size and only moved, in
+    // steps too small to see in so faint a light.
+    for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i)
+        p.drawPixmap(discRect(i, animated_ ? discSeconds_ : 0).topLeft(), discs_[i]);
     p.setPen(Qt::NoPen);
 
     // Three long swells across the lower part of the screen.
     for (int i = 0; i < 3; ++i) {
         QPainterPath wave;
-        const qreal base = h * (0.80 + 0.045 * i);
-        const qreal amplitude = h * (0.018 + 0.006 * i);
+        const qreal base = h * (kWaveBase + kWaveSpacing * i);
+        const qreal amplitude = h * (kWaveAmplitude + kWaveAmplitudeStep * i);
         const qreal phase = t * (0.21 + 0.07 * i) + i * 1.7;
         const int steps = 48;
         for (int s = 0; s <= steps; ++s) {
@@ -210,7 +246,7 @@ void MenuView::paintBackground(QPainter& p)
     }
 
     // The morning star twinkles above the title line.
-    const QPointF star(layout_.stage.left() + px(930), layout_.stage.top() + px(36));
+    const QPointF star = starCentre();
     const qreal twinkle = 0.75 + 0.25 * std::sin(t * 1.4);
     QRadialGradient halo(star, px(34));
     halo.setColorAt(0, withAlpha(kGold, int(90 * twinkle)));

@@ -160,4 +160,10 @@ TEST(LawCatalogue, ArticleLookupAndItsQuestionSet)
     EXPECT_EQ(set("010001000001"), (QStringList{"030101000001", "030101000002"}));
     EXPECT_EQ(set("010001000009"), QStringList{"030102000009"});
     EXPECT_EQ(set("010001000002"), (QStringList{"030102000001", "030102000009"}));
+    EXPECT_EQ(set("010001000002 "), QStringList{}); // keys match exactly
+    // Each slot is looked up through its index, never by reading the whole table.
+    QStringList plan;
+    for (const QVariantList& row : bank.db().rows("EXPLAIN QUERY PLAN " + rulePracticeSql(), {QString("x")}))
+        plan << row.at(3).toString();
+    EXPECT_FALSE(plan.join('\n').contains("SCAN tab_answ")) << qPrintable(plan.join('\n'));
 }

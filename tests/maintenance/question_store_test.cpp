@@ -88,6 +88,10 @@ TEST(QuestionStore, NextSequenceReadsTheLastFourCharactersOfUserKeys)
     // A shipped key with larger trailing digits does not begin with "U" and does not count.
     bank.db().exec("insert into tab_answ (a1) values ('030101009998')");
     EXPECT_EQ(nextSequence(bank.db()), 1001);
+    // "u" counts as "U" does; keys beginning with the letters either side do not.
+    bank.db().exec("insert into tab_answ (a1) values ('us0301011141500'), ('V0301011149998'), ('T0301011149997'),"
+                   " ('v0301011149996'), ('t0301011149995')");
+    EXPECT_EQ(nextSequence(bank.db()), 1501);
     bank.db().exec("insert into tab_answ (a1) values ('US0301011149999')");
     EXPECT_EQ(nextSequence(bank.db()), kMaxSequence + 1);
 }
@@ -169,7 +173,8 @@ protected:
                "INSERT INTO tab_answ (A1, A2, A2_1, K3, A10, A13, ecount) VALUES "
                " ('0301010000011234-1', 'A', 4, '010002000001', '030101', 11, NULL);"
                "INSERT INTO tab_exer (A1, A15, jx) VALUES ('0301010000011234-1', X'7B5C72746631207061727420317D', NULL);"
-               "INSERT INTO tab_title (A1, A15) VALUES ('0301010000011234', 'case'), ('0301010000011235', 'other');")
+               "INSERT INTO tab_title (A1, A15) VALUES ('0301010000011234', 'case'), ('0301010000011235', 'other');"
+               "UPDATE tab_rule SET q=2 WHERE ftid='010002000001';") // the case part links it too
     {
     }
 
@@ -209,17 +214,29 @@ TEST_F(QuestionEditStore, SavesTheRowTextsAndRecountsTheArticlesStillLinked)
               QByteArray("{\\rtf1 {\\b new} stem}"));
     EXPECT_FALSE(bank.db().scalar("select jx from tab_exer where a1='030101000001'").isValid());
 
-    // The still linked article gets its true count (030102000001 and this one); the unlinked
-    // ones keep theirs. Chapter and catalogue counters are untouched.
+    // The newly linked article gains this question (030102000001 and this one); the unlinked
+    // ones lose it. Chapter and catalogue counters are untouched.
     EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010001000002'"), 2);
-    EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010001000001'"), 2);
+    EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010001000001'"), 1);
     EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010002000001'"), 1);
     EXPECT_EQ(intOf(bank, "select q from tab_fgmc where id='010001'"), 3);
     EXPECT_EQ(intOf(bank, "select c3 from tab_kmmc where c1='030101'"), 2);
     EXPECT_FALSE(bank.db().scalar("select count(*) from tab_title where A15 <> 'case' and A15 <> 'other'").toBool());
 
-    // Saving again raises ecount again; texts not handed over stay as stored.
-    EXPECT_EQ(saveQuestionEdit(bank.db(), edit("030101000001")).editCount, 2);
+    // Saving again raises ecount again; texts not handed over stay as stored. A key listed
+    // twice is one link: the counters stay true.
+    e.points = {"010001000002", "010001000001", "010001000001"};
+    saveQuestionEdit(bank.db(), e);
+    e.points = {"010001000002", "010001000001"};
+    saveQuestionEdit(bank.db(), e);
+    EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010001000001'"), 2);
+    EXPECT_EQ(intOf(bank, "select q from tab_rule where ftid='010001000002'"), 2);
+    for (const char* ftid : {"010001000001", "010001000002", "010002000001"})
+        EXPECT_EQ(intOf(bank, QStringLiteral("select q from tab_rule where ftid='%1'").arg(ftid)),
+                  intOf(bank, QStringLiteral("select count(*) from tab_answ where '%1' in "
+                                             "(k3,k4,k5,k6,k7,k8,k9,k10,k11,k12)").arg(ftid)))
+            << ftid;
+    EXPECT_EQ(saveQuestionEdit(bank.db(), edit("030101000001")).editCount, 4);
     EXPECT_EQ(bank.db().scalar("select a15 from tab_exer where a1='030101000001'").toByteArray(),
               QByteArray("{\\rtf1 {\\b new} stem}"));
 }

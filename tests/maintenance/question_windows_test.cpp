@@ -289,8 +289,8 @@ TEST_F(QuestionWindows, EditorShowsTheQuestionAndSavesItInPlace)
     EXPECT_EQ(DM1->Cn1Query_tm.integer("ecount"), 1);
     EXPECT_EQ(DM1->Cn1Query_tm.text("k4"), "");
     EXPECT_EQ(DM1->cn1query_nr.value("jx").toByteArray(), jx);
-    // The unlinked article keeps its count; the one still linked is recounted.
-    EXPECT_EQ(count("select q from tab_rule where ftid='010001000001'"), 2);
+    // The unlinked article loses this question; the one still linked keeps its count.
+    EXPECT_EQ(count("select q from tab_rule where ftid='010001000001'"), 1);
     EXPECT_EQ(count("select q from tab_rule where ftid='010002000001'"), 1);
 
     // Saving again raises the edit count again.
@@ -337,7 +337,8 @@ TEST_F(QuestionWindows, EditorCaseTextSubjectiveTypesAndUnknownTypeNames)
 
 TEST_F(QuestionWindows, EditorFailureLeavesTheRowsAsTheyWere)
 {
-    bank.db().execScript("CREATE TRIGGER no_recount BEFORE UPDATE ON tab_rule BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    // The question's row fails after its stem was written.
+    bank.db().execScript("CREATE TRIGGER no_save BEFORE UPDATE ON tab_answ BEGIN SELECT RAISE(ABORT, 'no'); END;");
     openQuestion("030101000001");
     TfrmTedit w;
     w.show();

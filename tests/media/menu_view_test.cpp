@@ -2,15 +2,20 @@
 
 #include "ui/menu_view.h"
 
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -235,6 +240,58 @@ TEST_F(MenuViewTest, AnUnloadableFileLeavesAnEmptyMenu)
     QTest::keyClick(&view, '1');
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_TRUE(sent.isEmpty());
+}
+
+// Paint events as the view receives them: how many, and the smallest area one repainted.
+struct PaintSpy : QObject {
+    int count = 0;
+    qint64 smallest = std::numeric_limits<qint64>::max();
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            qint64 area = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                area += qint64(r.width()) * r.height();
+            smallest = std::min(smallest, area);
+            ++count;
+        }
+        return false;
+    }
+};
+
+bool eventually(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return done();
+}
+
+TEST_F(MenuViewTest, AtRestOnlyTheDriftIsRepaintedAndNothingUnderAModalWindow)
+{
+    PaintSpy spy;
+    view.installEventFilter(&spy);
+    ASSERT_TRUE(view.isTicking());
+    // Idle frames repaint the swells and the star, not the whole screen.
+    ASSERT_TRUE(eventually([&] { return spy.count >= 6; }));
+    EXPECT_LT(spy.smallest, qint64(view.width()) * view.height() / 3);
+
+    // A modal window in front stops the frames; back in front, they resume.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    EXPECT_TRUE(eventually([&] { return !view.isTicking(); }));
+    const int painted = spy.count;
+    QTest::qWait(300);
+    EXPECT_EQ(spy.count, painted);
+    dialog.hide();
+    view.activateWindow();
+    EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
+
+    view.hide();
+    EXPECT_FALSE(view.isTicking());
+    view.show();
+    EXPECT_TRUE(view.isTicking());
 }
 
 } // namespace

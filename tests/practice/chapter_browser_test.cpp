@@ -106,7 +106,7 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
     };
     w.epEfButton1Click(1);
     EXPECT_TRUE(browserHidden);
-    EXPECT_TRUE(query.contains("(substr(A10,1,4) = '0301')"));
+    EXPECT_TRUE(query.contains("(A10 >= '0301' and A10 < '0302')"));
     EXPECT_TRUE(w.isVisible());
     // The cursor is back on the chapter, with the new totals beside it.
     EXPECT_EQ(DM1->Cn1Table_kmmc.text("C1"), "0301");

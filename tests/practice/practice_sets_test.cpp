@@ -44,15 +44,15 @@ TEST(PracticeSets, SelectTexts)
 {
     EXPECT_EQ(practiceSetSql(PracticeSet::New, "0101"),
               "select a1 ,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
-              "from tab_answ where (substr(A10,1,4) = '0101') and (E2 = '' or E2 is null)  and (f1<>1)  "
+              "from tab_answ where (A10 >= '0101' and A10 < '0102') and (E2 = '' or E2 is null)  and (f1<>1)  "
               "order by a13,a10,xx,a1");
     EXPECT_EQ(practiceSetSql(PracticeSet::Wrong, "030101"),
               "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
-              "from tab_answ  where (substr(A10,1,6) = '030101') and (E4 < 0)  and (f1<>1) "
+              "from tab_answ  where (A10 >= '030101' and A10 < '030102') and (E4 < 0)  and (f1<>1) "
               "order by a13,e3,e4,e1,xx,a1");
     EXPECT_EQ(practiceSetSql(PracticeSet::Review, "030"),
               "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
-              "from tab_answ where (substr(A10,1,3) = '030') and (E2 <> '' or E2 is not null) "
+              "from tab_answ where (A10 >= '030' and A10 < '031') and (E2 <> '' or E2 is not null) "
               "order by a13,e3,e4,e1,xx,a1");
     EXPECT_TRUE(practiceSetSql(PracticeSet::NewByChapter, "0301").endsWith("and (f1<>1)  order by a13,a10,xx"));
     EXPECT_EQ(sqlQuote("a'b"), "'a''b'");
