@@ -5,8 +5,6 @@
 #include "commands.h"
 #include "main_window.h"
 
-#include "exam/exam_window.h"
-#include "exam/export_action.h"
 #include "exam/mock_exam.h"
 #include "laws/law_browser.h"
 #include "maintenance/question_windows.h"
@@ -21,15 +19,14 @@ namespace qiming {
 
 void registerWindows(TFrmStart& w)
 {
-    installQuestionWindowOpeners();
     // The pages are read in the program's own viewer: the desktop may have no browser, and
     // whether its launcher managed to open one cannot be seen from here.
     setPageViewer(showHtmlPage);
     w.setWindowFactory(CommandKind::About, [](QWidget* parent) { return new TFrmAbout(parent); });
-    w.setWindowFactory(CommandKind::ChapterBrowser, [](QWidget* parent) { return new TFrmkmmc(parent); });
+    w.setWindowFactory(CommandKind::ChapterBrowser,
+                       [](QWidget* parent) { return new TFrmkmmc(parent, questionOpeners()); });
     w.setWindowFactory(CommandKind::LawBrowser, [](QWidget* parent) { return new TfrmLawsFaGui(parent); });
     w.setWindowFactory(CommandKind::Upgrade, [](QWidget* parent) { return new Tfrmstxz(parent); });
-    TFrmExam::setPaperExporter(ExportPaper);
     w.setExamRunner([&w](int subject) { runMockExam(subject, &w); });
     w.setWindowFactory(CommandKind::Archive, newArchiveWindow);
     w.setWindowFactory(CommandKind::ExamSettings, newExamSettingsWindow);

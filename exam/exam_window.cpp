@@ -3,6 +3,7 @@
 
 #include "exam_window.h"
 #include "answering/paper_answers.h"
+#include "export_action.h"
 #include "pause_cover.h"
 
 #include "dialogs/prompt_dialog.h"
@@ -36,12 +37,6 @@ namespace {
 const QString kPauseCaption = QStringLiteral("暂停考试");
 const QString kResumeCaption = QStringLiteral("继续考试");
 
-TFrmExam::PaperExporter& paperExporter()
-{
-    static TFrmExam::PaperExporter exporter;
-    return exporter;
-}
-
 } // namespace
 
 QString examPictureFile(ExamPicture picture)
@@ -65,11 +60,6 @@ TFrmExam::TFrmExam(QWidget* parent, ExamClock::Now now)
 TFrmExam::~TFrmExam()
 {
     tick_.stop();
-}
-
-void TFrmExam::setPaperExporter(PaperExporter exporter)
-{
-    paperExporter() = std::move(exporter);
 }
 
 Dataset& TFrmExam::paper() const
@@ -153,7 +143,7 @@ void TFrmExam::FormShow()
     if (review) {
         for (ActionButton* b : {epEfTrBtn4, epEfTrBtn5, epEfTrBtn6})
             b->setVisible(true);
-        epEfTrBtn10->setEnabled(bool(paperExporter()));
+        epEfTrBtn10->setEnabled(true);
         setWindowTitle(QStringLiteral("查阅试卷"));
         epLb_time2->setText(elapsed_);
         Lb_zfs->setText(scoreLine(score_));
@@ -373,8 +363,7 @@ void TFrmExam::epEfTrBtn11Click()
 
 void TFrmExam::epEfTrBtn10Click()
 {
-    if (paperExporter())
-        paperExporter()(*this);
+    ExportPaper(*this);
 }
 
 void TFrmExam::closePaper()

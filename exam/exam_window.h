@@ -57,11 +57,6 @@ public:
     // Loads the paper into the exam query; returns 1 (a paper that cannot be opened ends the program).
     int OpenPaper();
 
-    // Exports a reviewed paper ("生成文档"); installed by the export's code. Until one is
-    // installed the button stays disabled.
-    using PaperExporter = std::function<void(TFrmExam&)>;
-    static void setPaperExporter(PaperExporter exporter);
-
     // --- handlers and operations, named after their components ---
     void FormShow();
     void SetupQuestionButtons(int count, ExamMode mode);

@@ -13,20 +13,22 @@
 
 namespace qiming {
 
-void installQuestionWindowOpeners()
+QuestionOpeners questionOpeners()
 {
-    TFrmkmmc::setQuestionEntryOpener([](QWidget* parent, const QString& code, const QString& heading) {
+    QuestionOpeners openers;
+    openers.entry = [](QWidget* parent, const QString& code, const QString& heading) {
         TFrmInPut entry(parent);
         entry.Lb_cap->setText(heading);
         entry.setChapterCode(code);
         modal::exec(entry);
         return entry.savedCount();
-    });
-    TFrmLxxt::setQuestionEditorOpener([](QWidget* parent) {
+    };
+    openers.editor = [](QWidget* parent) {
         TfrmTedit editor(parent);
         modal::exec(editor);
         return editor.saved();
-    });
+    };
+    return openers;
 }
 
 } // namespace qiming

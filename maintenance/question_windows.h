@@ -1,7 +1,9 @@
 #pragma once
-// Lets the chapter browser open the question entry window and the practice window open the
-// question editor.
+// The question entry window for the chapter browser and the question editor for the practice
+// window, handed to them by the window factory.
+
+#include "practice/chapter_browser.h"
 
 namespace qiming {
-void installQuestionWindowOpeners();
+QuestionOpeners questionOpeners();
 } // namespace qiming

@@ -26,17 +26,12 @@ namespace {
 
 constexpr qint64 kTotalDisplayCap = 10000;
 
-TFrmkmmc::EntryOpener& entryOpener()
-{
-    static TFrmkmmc::EntryOpener opener;
-    return opener;
-}
-
 const QString kHiddenRowFilter = QStringLiteral("c1<>'xx'");
 
 } // namespace
 
-TFrmkmmc::TFrmkmmc(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
+TFrmkmmc::TFrmkmmc(QWidget* parent, QuestionOpeners openers)
+    : SkinDialog(Frame::Borderless, parent), openers_(std::move(openers))
 {
     setObjectName(QStringLiteral("Frmkmmc"));
     setWindowTitle(QStringLiteral("科目名称"));
@@ -84,13 +79,8 @@ TFrmkmmc::TFrmkmmc(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     connect(SpeedButton5, &QAbstractButton::clicked, this, &TFrmkmmc::epEfButton6Click);
     connect(SpeedButton4, &QAbstractButton::clicked, this, &TFrmkmmc::epEfButton5Click);
     connect(SpeedButton6, &QAbstractButton::clicked, this, &TFrmkmmc::SpeedButton6Click);
-    SpeedButton5->setEnabled(bool(entryOpener()));
+    SpeedButton5->setEnabled(bool(openers_.entry));
     applyLayout();
-}
-
-void TFrmkmmc::setQuestionEntryOpener(EntryOpener opener)
-{
-    entryOpener() = std::move(opener);
 }
 
 bool TFrmkmmc::small() const
@@ -175,7 +165,7 @@ void TFrmkmmc::practise(PracticeSet set)
         bool opened = false;
         {
             WaitCursor wait;
-            practice = std::make_unique<TFrmLxxt>(this);
+            practice = std::make_unique<TFrmLxxt>(this, PracticeVariant::chapterPractice(), openers_.editor);
             opened = practice->OpenPracticeSet(practiceSetSql(set, remembered_));
         }
         if (opened) {
@@ -198,7 +188,7 @@ void TFrmkmmc::practise(PracticeSet set)
 void TFrmkmmc::epEfButton6Click()
 {
     Dataset& chapters = DM1->Cn1Table_kmmc;
-    if (!chapters.isOpen() || !entryOpener())
+    if (!chapters.isOpen() || !openers_.entry)
         return;
     const QString code = chapters.text(QStringLiteral("C1"));
     if (code.size() == 1 || code.size() == 2) {
@@ -208,7 +198,7 @@ void TFrmkmmc::epEfButton6Click()
     int saved = 0;
     bool failed = false;
     try {
-        saved = entryOpener()(this, code, QStringLiteral("试题录入 [") + chapters.text(QStringLiteral("C2")) +
+        saved = openers_.entry(this, code, QStringLiteral("试题录入 [") + chapters.text(QStringLiteral("C2")) +
                                               QStringLiteral("]"));
     } catch (...) {
         failed = true;

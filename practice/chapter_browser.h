@@ -4,6 +4,8 @@
 
 #include "practice_sets.h"
 
+#include "practice_window.h"
+
 #include "ui/skin_dialog.h"
 
 #include <functional>
@@ -16,16 +18,20 @@ class ActionButton;
 class DatasetGrid;
 class NumericDisplay;
 
+// The question windows live in a library above this one: the window factory hands them in.
+struct QuestionOpeners {
+    // Opens the question entry window for a chapter and returns how many questions were saved
+    // there (it may throw).
+    std::function<int(QWidget* parent, const QString& code, const QString& heading)> entry;
+    // Opens the question editor on the practice window's current question.
+    TFrmLxxt::EditorOpener editor;
+};
+
 class TFrmkmmc : public SkinDialog {
     Q_OBJECT
 public:
-    explicit TFrmkmmc(QWidget* parent = nullptr);
-
-    // Opens the question entry window for a chapter and returns how many questions were
-    // saved there (it may throw). Installed by the entry window's code; until then
-    // "试题录入" stays disabled.
-    using EntryOpener = std::function<int(QWidget* parent, const QString& code, const QString& heading)>;
-    static void setQuestionEntryOpener(EntryOpener opener);
+    // `openers` come from the window factory; without them "试题录入" and "修改本题" stay disabled.
+    explicit TFrmkmmc(QWidget* parent = nullptr, QuestionOpeners openers = {});
 
     void FormShow();
     void epEfButton1Click(int tag); // 练习新题, 错题重做, 习题重温
@@ -49,6 +55,7 @@ protected:
     void closeQuery() override;
 
 private:
+    QuestionOpeners openers_;
     void practise(PracticeSet set);
     void applyLayout();
     void refreshStatistics();

@@ -44,12 +44,6 @@ constexpr int kSaveLeaving = 0, kSaveDone = 1, kSaveSilent = 2;
 
 const QString kUndiscardCaption = QStringLiteral("取消作废");
 
-TFrmLxxt::EditorOpener& editorOpener()
-{
-    static TFrmLxxt::EditorOpener opener;
-    return opener;
-}
-
 // The rows of one question type; the filter's text names it so a change can be told.
 void filterByType(Dataset& q, int type)
 {
@@ -62,13 +56,13 @@ void filterByType(Dataset& q, int type)
 
 } // namespace
 
-TFrmLxxt::TFrmLxxt(QWidget* parent, PracticeVariant variant)
-    : SkinDialog(Frame::Borderless, parent), variant_(std::move(variant))
+TFrmLxxt::TFrmLxxt(QWidget* parent, PracticeVariant variant, EditorOpener editor)
+    : SkinDialog(Frame::Borderless, parent), variant_(std::move(variant)), editor_(std::move(editor))
 {
     buildComponents();
     countdown_.setInterval(answerIntervalFor(0, {}, {}));
     connect(&countdown_, &QTimer::timeout, this, [this] { runGuarded([this] { CountdownTimerTimer(); }); });
-    epEfTrBtn11->setEnabled(bool(editorOpener()));
+    epEfTrBtn11->setEnabled(bool(editor_));
     applyLayout();
     loadButtonPictures();
 }
@@ -76,11 +70,6 @@ TFrmLxxt::TFrmLxxt(QWidget* parent, PracticeVariant variant)
 TFrmLxxt::~TFrmLxxt()
 {
     countdown_.stop();
-}
-
-void TFrmLxxt::setQuestionEditorOpener(EditorOpener opener)
-{
-    editorOpener() = std::move(opener);
 }
 
 Dataset& TFrmLxxt::questions() const
@@ -456,10 +445,10 @@ void TFrmLxxt::epEfTrBtn10Click()
 
 void TFrmLxxt::epEfTrBtn11Click()
 {
-    if (!editorOpener())
+    if (!editor_)
         return;
     countdown_.stop();
-    if (editorOpener()(this)) {
+    if (editor_(this)) {
         // Show the question again as it is stored now: stem, type page, options; this also
         // restarts its countdown.
         ShowQuestion(0, CurrentRecord, group_.first, group_.last());

@@ -73,7 +73,11 @@ struct PracticeVariant {
 class TFrmLxxt : public SkinDialog {
     Q_OBJECT
 public:
-    explicit TFrmLxxt(QWidget* parent = nullptr, PracticeVariant variant = PracticeVariant::chapterPractice());
+    using EditorOpener = std::function<bool(QWidget* parent)>;
+    // `editor` opens the question editor on the current question (the current row of the
+    // question query) and says whether it saved; without one "修改本题" stays disabled.
+    explicit TFrmLxxt(QWidget* parent = nullptr, PracticeVariant variant = PracticeVariant::chapterPractice(),
+                      EditorOpener editor = {});
     ~TFrmLxxt() override;
 
     // Loads the practice set: `query` selects tab_answ rows, `params` bound to its
@@ -81,11 +85,6 @@ public:
     bool OpenPracticeSet(const QString& query, const QVariantList& params = {});
     QString practiceQuery() const { return query_; }
 
-    // Opens the question editor on the current question (the current row of the question
-    // query) and says whether it saved; installed by the editor's code. While none is installed
-    // "修改本题" stays disabled.
-    using EditorOpener = std::function<bool(QWidget* parent)>;
-    static void setQuestionEditorOpener(EditorOpener opener);
     // The editor restarts the countdown after saving.
     void restartCountdown();
 
@@ -169,6 +168,7 @@ private:
     void loadButtonPictures();
 
     PracticeVariant variant_;
+    EditorOpener editor_;
     QuestionGroup group_;
     int lastTypeIndex_ = -1;
     QString query_;

@@ -53,7 +53,6 @@ TEST(ExportAction, SavesIntoTheDocumentsFolderAndSaysWhere)
             "'0:01:00')");
     db.exec("insert into tab_exam1 (A1, A2, A13, E2_1) values ('030101000001', 'B', 11, 'B')");
 
-    TFrmExam::setPaperExporter(ExportPaper);
     auto w = f.review("tab_exam1", "2026年03月07日科目甲[1]", 1, "0:01:00");
     EXPECT_TRUE(w->epEfTrBtn10->isEnabled());
 
@@ -96,7 +95,6 @@ TEST(ExportAction, SavesIntoTheDocumentsFolderAndSaysWhere)
     ExportPaper(*w);
     EXPECT_EQ(f.messages, QStringList{"警告|导出试题发生错误，请退出后重试！"});
     EXPECT_EQ(f.prompts.size(), 4);
-    TFrmExam::setPaperExporter(nullptr);
 }
 
 TEST(ExportAction, FileNamesAreSafeAndNew)

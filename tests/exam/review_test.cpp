@@ -48,7 +48,7 @@ TEST(ExamReview, ShowsTheScoreAndTheToolsOfEachQuestion)
     EXPECT_EQ(w->epLb_time2->text(), "0:42:00");
     EXPECT_FALSE(w->tick().isActive());
     EXPECT_FALSE(w->epEfTrBtn3->isEnabled());
-    EXPECT_FALSE(w->epEfTrBtn10->isEnabled()); // no export in this build
+    EXPECT_TRUE(w->epEfTrBtn10->isEnabled()); // "生成文档" in review
     EXPECT_TRUE(w->fcBG_th->button(0)->upPicture().cacheKey() == w->picture(ExamPicture::Yes).cacheKey());
     EXPECT_TRUE(w->fcBG_th->button(1)->upPicture().cacheKey() == w->picture(ExamPicture::No).cacheKey());
 

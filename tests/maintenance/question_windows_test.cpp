@@ -387,11 +387,10 @@ TEST_F(QuestionWindows, EditorListFullOfPointsRefusesMore)
 
 TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
 {
-    installQuestionWindowOpeners();
     writePictures();
 
     // The browser's "试题录入" opens the entry window on its chapter and adds what was saved.
-    TFrmkmmc browser;
+    TFrmkmmc browser(nullptr, questionOpeners());
     browser.show();
     ASSERT_TRUE(DM1->Cn1Table_kmmc.locate("C1", "030102"));
     const int total = browser.epNum_all->value();
@@ -418,7 +417,7 @@ TEST_F(QuestionWindows, OpenedFromTheBrowserAndThePracticeWindow)
     const QString query =
         "select a1,a2,a2_1,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12,a10,a13,a14,e1,e2,e2_1,e3,e4,f1,xx,csbs,ecount "
         "from tab_answ where a10='030101' order by a1";
-    TFrmLxxt practice;
+    TFrmLxxt practice(nullptr, PracticeVariant::chapterPractice(), questionOpeners().editor);
     ASSERT_TRUE(practice.OpenPracticeSet(query));
     practice.show();
     ASSERT_TRUE(practice.epEfTrBtn11->isEnabled());
