@@ -63,9 +63,7 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
     if (record <= 0 || !questions.moveTo(record))
         return result;
     const QString key = questions.text(field("a2"));
-    const Dataset::SavedRow saved = questions.saveCurrentRow();
-    try {
-        Transaction tx(dm.ADOCn1);
+    changeCurrentRow(dm.ADOCn1, questions, [&] {
         questions.edit();
         if (answer.isEmpty()) {
             result.emptyAnswer = true;
@@ -85,11 +83,7 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
             questions.setValue(field("e1"), today);
         }
         questions.post();
-        tx.commit();
-    } catch (...) {
-        questions.restoreRow(saved);
-        throw;
-    }
+    });
     result.mark = markFor(answer, key);
     return result;
 }
@@ -101,19 +95,15 @@ void discardInBank(Database& db, const QString& id, bool discard)
             {id});
 }
 
-void discardQuestion(Dataset& questions, bool discard)
+void discardQuestion(Database& db, Dataset& questions, bool discard)
 {
-    const Dataset::SavedRow saved = questions.saveCurrentRow();
-    try {
+    changeCurrentRow(db, questions, [&] {
         questions.edit();
         questions.setValue(field("f1"), discard ? 1 : 0);
         if (discard)
             questions.setValue(field("e2"), QStringLiteral("zero"));
         questions.post();
-    } catch (...) {
-        questions.restoreRow(saved);
-        throw;
-    }
+    });
 }
 
 } // namespace qiming

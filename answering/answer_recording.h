@@ -62,6 +62,6 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
 // never comes back as a new question), or undoes that (f1 = 0; "zero" stays).
 void discardInBank(Database& db, const QString& id, bool discard);
 // The same on the current row of a row set of tab_answ, kept in step with the bank.
-void discardQuestion(Dataset& questions, bool discard);
+void discardQuestion(Database& db, Dataset& questions, bool discard);
 
 } // namespace qiming

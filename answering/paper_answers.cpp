@@ -19,9 +19,7 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
     PaperAnswerResult result;
     if (record <= 0 || !paper.moveTo(record))
         return result;
-    const Dataset::SavedRow saved = paper.saveCurrentRow();
-    try {
-        Transaction tx(dm.ADOCn1);
+    changeCurrentRow(dm.ADOCn1, paper, [&] {
         paper.edit();
         if (answer.isEmpty()) {
             result.emptyAnswer = true;
@@ -40,11 +38,7 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
             paper.setValue(field("E1"), today);
         }
         paper.post();
-        tx.commit();
-    } catch (...) {
-        paper.restoreRow(saved);
-        throw;
-    }
+    });
     return result;
 }
 
@@ -84,19 +78,13 @@ void discardPaperQuestion(TDM1& dm, Dataset& paper, bool discard)
 {
     if (paper.recNo() <= 0)
         return;
-    const Dataset::SavedRow saved = paper.saveCurrentRow();
-    try {
-        Transaction tx(dm.ADOCn1);
+    changeCurrentRow(dm.ADOCn1, paper, [&] {
         paper.edit();
         paper.setValue(field("f1"), discard ? 1 : 0);
         paper.setValue(field("e2"), discard ? QStringLiteral("zero") : QString());
         paper.post();
         discardInBank(dm.ADOCn1, paper.text(field("A1")), discard);
-        tx.commit();
-    } catch (...) {
-        paper.restoreRow(saved);
-        throw;
-    }
+    });
 }
 
 QString TypeScoreCaption(const Dataset& types)

@@ -120,7 +120,7 @@ void TFrmExam::GradePaper()
     mode_ = ExamMode::Old;
     elapsed_ = clock_.text();
     try {
-        const GradeResult result = gradePaper(*DM1, paperSubject(*DM1, table_), table_, elapsed_);
+        const GradeResult result = gradePaper(*DM1, subject_, table_, elapsed_);
         score_ = result.score;
         belowPass_ = result.belowPass;
     } catch (const std::exception&) {

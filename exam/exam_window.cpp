@@ -88,9 +88,11 @@ void TFrmExam::PreparePaper(const QString& table, const QString& title, ExamMode
     mode_ = mode;
     score_ = score;
     elapsed_ = elapsed;
+    // Read once: the type captions and grading of every question follow it.
+    subject_ = mode == ExamMode::New ? processValues().examSubject() : paperSubject(*DM1, table);
     if (mode != ExamMode::New)
         return;
-    const int subject = processValues().examSubject();
+    const int subject = subject_;
     if (!subjectPaper(subject))
         return;
     if (!openCandidates(*DM1, subject)) {
@@ -276,10 +278,9 @@ void TFrmExam::ShowAnswerState(AnswerPage page, ExamMode mode)
     try {
         Dataset& types = DM1->Cn1Table_tx;
         // A stored paper keeps the subject it was drawn for.
-        const int subject = paperSubject(*DM1, table_);
-        const QString typeTable = QStringLiteral("tab_tx%1").arg(subject);
+        const QString typeTable = QStringLiteral("tab_tx%1").arg(subject_);
         if (!types.isOpen() || types.tableName().compare(typeTable, Qt::CaseInsensitive) != 0)
-            DM1->openTypeTable(subject);
+            DM1->openTypeTable(subject_);
         if (types.locate(QStringLiteral("A1"), q.value(QStringLiteral("A13"))))
             Label7->setText(TypeScoreCaption(types));
         else

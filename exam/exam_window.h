@@ -146,6 +146,7 @@ private:
     std::array<QPixmap, kExamPictureCount> pictures_;
     QString table_, title_, elapsed_;
     ExamMode mode_ = ExamMode::New;
+    int subject_ = 1; // the subject the paper was drawn for
     double score_ = 0;
     bool belowPass_ = false;
     bool firstShow_ = false;

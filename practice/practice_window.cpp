@@ -434,7 +434,7 @@ void TFrmLxxt::epEfTrBtn10Click()
         return;
     const bool discard = epEfTrBtn10->text() == variant_.discardCaption;
     try {
-        discardQuestion(q, discard);
+        discardQuestion(DM1->ADOCn1, q, discard);
     } catch (const DbError& e) {
         showError(e);
         return;
@@ -473,13 +473,13 @@ void TFrmLxxt::CountdownTimerTimer()
     countdown_.stop();
     showNotice(QStringLiteral("到时间了"));
     Dataset& q = questions();
-    const Dataset::SavedRow saved = q.saveCurrentRow();
     try {
-        q.edit();
-        q.setValue(QStringLiteral("csbs"), QStringLiteral("Y"));
-        q.post();
+        changeCurrentRow(DM1->ADOCn1, q, [&] {
+            q.edit();
+            q.setValue(QStringLiteral("csbs"), QStringLiteral("Y"));
+            q.post();
+        });
     } catch (const DbError& e) {
-        q.restoreRow(saved);
         showError(e);
     }
 }

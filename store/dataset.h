@@ -131,4 +131,21 @@ private:
     bool sortAscending_ = true;
 };
 
+// Runs `write` — edits of the set's current row and any other statements — in one transaction.
+// When any of it fails the transaction rolls back and the row is put back as it was, so the set
+// still matches the bank and every row keeps its place; the error goes on up.
+template <class Write>
+void changeCurrentRow(Database& db, Dataset& rows, Write&& write)
+{
+    const Dataset::SavedRow saved = rows.saveCurrentRow();
+    try {
+        Transaction tx(db);
+        write();
+        tx.commit();
+    } catch (...) {
+        rows.restoreRow(saved);
+        throw;
+    }
+}
+
 } // namespace qiming
