@@ -52,7 +52,7 @@ TEST_F(DemoBank, PassesEveryCheckOfTheBuilder)
 
 TEST_F(DemoBank, HoldsHalfAgainEveryPaperQuota)
 {
-    EXPECT_GE(bank_->questions.size(), 900);
+    EXPECT_GE(bank_->questions.size(), 1500);
     for (const auto& s : paperSubjects())
         for (const auto& g : s.groups) {
             int found = 0;
@@ -142,8 +142,8 @@ TEST_F(DemoBank, CoversTheProcedureLaws)
                     ++questions;
                     break;
                 }
-        EXPECT_GE(articles, 15) << alias;
-        EXPECT_GE(questions, 25) << alias;
+        EXPECT_GE(articles, 50) << alias;
+        EXPECT_GE(questions, 100) << alias;
     }
 }
 
