@@ -63,7 +63,7 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     setObjectName(QStringLiteral("Frmplan"));
     setWindowTitle(QStringLiteral("学习计划"));
     setHeading(QStringLiteral("学习计划"));
-    placeOnScreen(640, 480);
+    placeOnScreen(660, 480);
 
     epLabel1 = makeLabel(QStringLiteral("距离考试还有"), this, QStringLiteral("epLabel1"), style::songFont(22, true));
     epLabel1->setGeometry(34, 46, 160, 48);
@@ -116,9 +116,9 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     buildTargetPanel();
 
     SpeedButton1 = new ActionButton(kEdit, this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(446, 442, 80, 28);
+    SpeedButton1->setGeometry(466, 442, 80, 28);
     SpeedButton2 = new ActionButton(QStringLiteral("关闭"), this, QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(540, 442, 80, 28);
+    SpeedButton2->setGeometry(560, 442, 80, 28);
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton1Click);
     connect(SpeedButton2, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton2Click);
 
@@ -153,26 +153,26 @@ void TFrmplan::buildTargetPanel()
 
     subjectGroup = new QGroupBox(QStringLiteral("计划科目"), this);
     subjectGroup->setObjectName(QStringLiteral("subjectGroup"));
-    subjectGroup->setGeometry(448, 144, 176, 66);
+    subjectGroup->setGeometry(448, 144, 196, 66);
     subjectGroup->setStyleSheet(locked);
     subjectGroup->setEnabled(false);
     for (int s = 0; s < kSubjectCount; ++s) {
         subjectBoxes[s] = new QCheckBox(subjectTitle(s + 1), subjectGroup);
         subjectBoxes[s]->setObjectName(QStringLiteral("subjectBox%1").arg(s + 1));
         subjectBoxes[s]->setFont(style::songFont(12));
-        subjectBoxes[s]->setGeometry(6 + (s % 3) * 56, 18 + (s / 3) * 22, 56, 22);
+        subjectBoxes[s]->setGeometry(8 + (s % 3) * 62, 18 + (s / 3) * 22, 62, 22);
     }
 
     targetLabel = makeLabel(QString(), this, QStringLiteral("targetLabel"), style::songFont(14));
     targetLabel->setGeometry(20, 216, 400, 26);
     doneLabel = makeLabel(QString(), this, QStringLiteral("doneLabel"), style::songFont(14));
-    doneLabel->setGeometry(430, 216, 190, 26);
+    doneLabel->setGeometry(450, 216, 194, 26);
     doneLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {targetLabel, doneLabel})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(style::accentDark().name()));
     forecastChart = new ForecastChart(this);
     forecastChart->setObjectName(QStringLiteral("forecastChart"));
-    forecastChart->setGeometry(16, 246, 608, 188);
+    forecastChart->setGeometry(16, 246, 628, 188);
 }
 
 void TFrmplan::setTargetEditing(bool on)

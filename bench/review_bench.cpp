@@ -1,0 +1,116 @@
+// What scheduling the next review adds to one recorded answer, on the 100,000-question
+// synthetic bank: each iteration records one answer with scheduling and one without, in
+// turn, on the same question, and times each; the counters give both means and their ratio
+// (goal: at most 1.2).
+// The bank is copied to a temporary program folder first, so the build's copy stays untouched.
+
+#include "answering/answer_recording.h"
+#include "practice/practice_sets.h"
+#include "review/review_store.h"
+
+#include "store/bank_lock.h"
+#include "store/data_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace qiming;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir folder;
+    std::unique_ptr<TDM1> dm;
+    QString questionId;
+    QString lastAnswer;
+
+    Fixture()
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("data"));
+        const QString source = QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb");
+        if (!QFile::copy(source, folder.path() + QStringLiteral("/data/QIMING000001.mdb")))
+            qFatal("cannot copy the synthetic bank %s", qPrintable(source));
+        dm = std::make_unique<TDM1>(folder.path(), defaultBankPassword());
+        dm->DataModuleCreate();
+        if (!dm->connected)
+            qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
+        DM1 = dm.get();
+        // The review table is made (and filled from the history) once, as the program does.
+        ensureReviewTables(dm->ADOCn1, dm->today());
+        // A question with three linked articles, as in the practice benchmark.
+        questionId = dm->ADOCn1
+                         .scalar(QStringLiteral("select a1 from tab_answ where substr(A10,1,4)='0301' and k3<>'' and "
+                                                "k4<>'' and k5<>'' order by a1 limit 1"))
+                         .toString();
+        loadPracticeSet(dm->ADOCn1, dm->Cn1Query_tm,
+                        QStringLiteral("select * from tab_answ where A1=") + sqlQuote(questionId));
+    }
+
+    QString nextAnswer()
+    {
+        lastAnswer = lastAnswer == QLatin1String("A") ? QStringLiteral("C") : QStringLiteral("A");
+        return lastAnswer;
+    }
+
+    // Seconds one counted answer takes.
+    double timeAnswer(bool schedule)
+    {
+        ScheduleOptions options;
+        options.schedule = schedule;
+        const auto start = std::chrono::steady_clock::now();
+        const RecordResult r = recordAnswer(*dm, dm->Cn1Query_tm, 1, nextAnswer(), options);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!r.counted)
+            qFatal("the answer was not counted");
+        return took.count();
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_RecordAnswerScheduledVsNot(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double scheduled = 0, unscheduled = 0;
+    qint64 pairs = 0;
+    for (auto _ : state) {
+        // Alternate which goes first, so neither always follows the other's commit.
+        if (pairs % 2 == 0) {
+            scheduled += f.timeAnswer(true);
+            unscheduled += f.timeAnswer(false);
+        } else {
+            unscheduled += f.timeAnswer(false);
+            scheduled += f.timeAnswer(true);
+        }
+        ++pairs;
+    }
+    state.counters["scheduled_us"] = scheduled / double(pairs) * 1e6;
+    state.counters["unscheduled_us"] = unscheduled / double(pairs) * 1e6;
+    state.counters["ratio"] = unscheduled > 0 ? scheduled / unscheduled : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordAnswerScheduledVsNot)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture().dm.reset();
+    DM1 = nullptr;
+    return 0;
+}
