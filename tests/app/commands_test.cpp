@@ -29,7 +29,7 @@ TEST(CommandTable, MatchesExactlyWithLetterCase)
         {"cj", CommandKind::Archive, OpenPattern::Busy, 0},
         {"mnks", CommandKind::MockExam, OpenPattern::None, 1},
         {"mnks5", CommandKind::MockExam, OpenPattern::None, 5},
-        {"fx", CommandKind::Review, OpenPattern::Busy, 0},
+        {"fx", CommandKind::Review, OpenPattern::Plain, 0},
         {"quit", CommandKind::Quit, OpenPattern::None, 0},
         {"Quit", CommandKind::None, OpenPattern::None, 0},
         {"LX", CommandKind::None, OpenPattern::None, 0},
