@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace qiming;
@@ -59,17 +60,27 @@ struct Fixture {
         return lastAnswer;
     }
 
-    // Seconds one counted answer takes.
-    double timeAnswer(bool schedule)
+    // Seconds one counted answer takes, on the wall clock and in the process's CPU.
+    struct Took {
+        double wall = 0, cpu = 0;
+    };
+    static double cpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    Took timeAnswer(bool schedule)
     {
         ScheduleOptions options;
         options.schedule = schedule;
+        const double cpu = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const RecordResult r = recordAnswer(*dm, dm->Cn1Query_tm, 1, nextAnswer(), options);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (!r.counted)
             qFatal("the answer was not counted");
-        return took.count();
+        return {took.count(), cpuSeconds() - cpu};
     }
 };
 
@@ -82,22 +93,28 @@ Fixture& fixture()
 void BM_RecordAnswerScheduledVsNot(benchmark::State& state)
 {
     Fixture& f = fixture();
-    double scheduled = 0, unscheduled = 0;
+    Fixture::Took scheduled, unscheduled;
+    auto add = [](Fixture::Took& sum, const Fixture::Took& one) {
+        sum.wall += one.wall;
+        sum.cpu += one.cpu;
+    };
     qint64 pairs = 0;
     for (auto _ : state) {
         // Alternate which goes first, so neither always follows the other's commit.
         if (pairs % 2 == 0) {
-            scheduled += f.timeAnswer(true);
-            unscheduled += f.timeAnswer(false);
+            add(scheduled, f.timeAnswer(true));
+            add(unscheduled, f.timeAnswer(false));
         } else {
-            unscheduled += f.timeAnswer(false);
-            scheduled += f.timeAnswer(true);
+            add(unscheduled, f.timeAnswer(false));
+            add(scheduled, f.timeAnswer(true));
         }
         ++pairs;
     }
-    state.counters["scheduled_us"] = scheduled / double(pairs) * 1e6;
-    state.counters["unscheduled_us"] = unscheduled / double(pairs) * 1e6;
-    state.counters["ratio"] = unscheduled > 0 ? scheduled / unscheduled : 0;
+    state.counters["scheduled_us"] = scheduled.wall / double(pairs) * 1e6;
+    state.counters["unscheduled_us"] = unscheduled.wall / double(pairs) * 1e6;
+    state.counters["ratio"] = unscheduled.wall > 0 ? scheduled.wall / unscheduled.wall : 0;
+    // The disk's sync dominates the wall clock; the CPU ratio shows the work itself.
+    state.counters["cpu_ratio"] = unscheduled.cpu > 0 ? scheduled.cpu / unscheduled.cpu : 0;
 }
 
 } // namespace
