@@ -20,8 +20,8 @@ struct PaperAnswerResult {
 // A non-empty answer that differs from the one stored in the paper counts as an attempt:
 // the day, the chapter and its ancestors, the linked articles and the bank row
 // (UpdateBankRecord) are bumped and the question's next review is scheduled, together with
-// the paper row, in one transaction. An empty
-// answer only clears E2_1; nothing is taken back from the counters.
+// the paper row, in one transaction. An empty answer only clears E2_1; nothing is taken back
+// from the counters.
 // Throws DbError after putting the paper row back as it was.
 PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QString& answer);
 

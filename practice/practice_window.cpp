@@ -321,7 +321,8 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
     RecordResult result;
     try {
         ScheduleOptions schedule;
-        schedule.answerSeen = answerShown_.contains(q.valueAt(record - 1, q.fieldIndex(QStringLiteral("a1"))).toString());
+        const QString id = q.valueAt(record - 1, q.fieldIndex(QStringLiteral("a1"))).toString();
+        schedule.answerSeen = answerShown_.contains(id);
         result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)), schedule);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("本次答题"));
