@@ -283,3 +283,26 @@ TEST(StudyPlan, DailyTargetEditedWithThePlan)
     EXPECT_EQ(again.reserveBox->value(), 3);
     EXPECT_EQ(again.capBox->value(), 40);
 }
+
+TEST(StudyPlan, AFailedSaveKeepsThePlanAndItsSettingsAsTheyWere)
+{
+    PlanFixture f;
+    TFrmplan w;
+    w.show(); // makes the target's tables
+    f.bank.db().exec("CREATE TRIGGER no_settings BEFORE INSERT ON tab_fxsz BEGIN SELECT RAISE(ABORT, 'full'); END");
+    w.SpeedButton1->click();
+    w.suiNumberEdit1->setValue(80);
+    w.reserveBox->setValue(5);
+    w.SpeedButton1->click();
+    ASSERT_EQ(f.prompts.size(), 1);
+    EXPECT_TRUE(f.prompts[0].startsWith("错误|")) << f.prompts[0].toStdString();
+    EXPECT_FALSE(f.prompts[0].contains("tab_")) << "no SQL in the message";
+    EXPECT_EQ(planRow(f), "0|50|60|2026-09-19"); // the plan row rolled back with the settings
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM tab_fxsz").toInt(), 0);
+    EXPECT_EQ(w.SpeedButton1->text(), "保存"); // still editing, the entries kept
+    EXPECT_EQ(w.suiNumberEdit1->value(), 80);
+    f.bank.db().exec("DROP TRIGGER no_settings");
+    w.SpeedButton1->click();
+    EXPECT_EQ(planRow(f), "0|80|60|2026-09-19");
+    EXPECT_EQ(f.scalar("SELECT value FROM tab_fxsz WHERE name='reserve_days'").toString(), "5");
+}
