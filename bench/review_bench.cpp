@@ -1,7 +1,9 @@
-// What scheduling the next review adds to one recorded answer, on the 100,000-question
-// synthetic bank: each iteration records one answer with scheduling and one without, in
-// turn, on the same question, and times each; the counters give both means and their ratio
-// (goal: at most 1.2).
+// Review scheduling on the 100,000-question synthetic bank:
+//   the first start after the update, every question answered before: the review table made
+//   and every state derived from the history, in one transaction;
+//   then, with those 100,000 states in the table, one recorded answer with scheduling against
+//   the same answer without: each iteration records one of each, in turn, on the same question,
+//   and times each; the counters give both means and their ratio (goal: at most 1.2).
 // The bank is copied to a temporary program folder first, so the build's copy stays untouched.
 
 #include "answering/answer_recording.h"
@@ -117,8 +119,27 @@ void BM_RecordAnswerScheduledVsNot(benchmark::State& state)
     state.counters["cpu_ratio"] = unscheduled.cpu > 0 ? scheduled.cpu / unscheduled.cpu : 0;
 }
 
+// The first start after the update: every question of the bank answered before, its state
+// derived from its history in one transaction.
+void BM_DeriveStatesFromHistory(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    Database& db = f.dm->ADOCn1;
+    db.exec(QStringLiteral("update tab_answ set E1='2026-03-01', E2=case when rowid % 4 = 0 then 'Z' else A2 end, "
+                           "E3=1 + rowid % 5, E4=case when rowid % 4 = 0 then -3 else 0 end"));
+    const int answered = db.scalar(QStringLiteral("select count(*) from tab_answ where E2 <> ''")).toInt();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execScript(QStringLiteral("DROP TABLE tab_fx;"));
+        state.ResumeTiming();
+        ensureReviewTables(db, f.dm->today());
+    }
+    state.counters["questions"] = answered;
+}
+
 } // namespace
 
+BENCHMARK(BM_DeriveStatesFromHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecordAnswerScheduledVsNot)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
