@@ -1,5 +1,6 @@
 #include "answering/answer_recording.h"
 
+#include "review/review_store.h"
 #include "store/data_module.h"
 
 #include <utility>
@@ -57,7 +58,14 @@ void countAnswer(TDM1& dm, const AnswerFacts& facts, const QString& chapter, con
         dm.BumpRuleCounters(links.articles, links.laws, links.groups, facts.firstAnswer, facts.wrong);
 }
 
-RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer)
+void scheduleReview(TDM1& dm, const QString& id, const AnswerFacts& facts, const ScheduleOptions& options)
+{
+    if (options.schedule)
+        scheduleAnswer(dm.ADOCn1, id, ratingFor(!facts.wrong, options.answerSeen), dm.today());
+}
+
+RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer,
+                          const ScheduleOptions& options)
 {
     RecordResult result;
     if (record <= 0 || !questions.moveTo(record))
@@ -76,6 +84,7 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
                 questions.setValue(field("e4"), wrongBalanceAfter(questions.integer(field("e4")), facts));
                 questions.setValue(field("e3"), questions.integer(field("e3")) + 1);
                 countAnswer(dm, facts, questions.text(field("a10")), linkedArticles(questions));
+                scheduleReview(dm, questions.text(field("a1")), facts, options);
                 result.counted = true;
             }
             questions.setValue(field("e2_1"), answer);

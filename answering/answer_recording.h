@@ -51,12 +51,22 @@ struct RecordResult {
     QuestionMark mark = QuestionMark::Unanswered;
 };
 
+// How an answer is scheduled for review.
+struct ScheduleOptions {
+    bool answerSeen = false; // the answer panel had shown the key before this answer
+    bool schedule = true;    // false only to measure what scheduling costs
+};
+
 // Records `answer` for the practice question at `record` (1-based in the filtered set): moves
-// the set there, counts a new answer and updates e1..e4 and e2_1 of the row, in one
-// transaction. An answer equal to the one already given in this window is stored again
-// without counting. An empty answer only clears e2_1.
+// the set there, counts a new answer, schedules the question's next review and updates
+// e1..e4 and e2_1 of the row, in one transaction. An answer equal to the one already given in
+// this window is stored again without counting. An empty answer only clears e2_1.
 // Throws DbError after putting the row sets back as they were.
-RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer);
+RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QString& answer,
+                          const ScheduleOptions& options = {});
+
+// Schedules the next review of a counted answer (inside the answer's transaction).
+void scheduleReview(TDM1& dm, const QString& id, const AnswerFacts& facts, const ScheduleOptions& options);
 
 // Discards a question from new practice sets and papers (f1 = 1, its last answer "zero", so it
 // never comes back as a new question), or undoes that (f1 = 0; "zero" stays).

@@ -30,6 +30,9 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
                 const AnswerFacts facts = answerFacts(answer, paper.text(field("A2")), paper.text(field("E2")),
                                                       paper.text(field("E1")), today);
                 countAnswer(dm, facts, paper.text(field("A10")), linkedArticles(paper));
+                // Before the bank row moves: a review table made now takes the history without
+                // this answer. No key is shown while a paper is answered: a right answer is Good.
+                scheduleReview(dm, paper.text(field("A1")), facts, {});
                 UpdateBankRecord(dm, paper.text(field("A1")), answer);
                 result.counted = true;
             }

@@ -19,8 +19,9 @@ struct PaperAnswerResult {
 // Stores `answer` for the paper question at `record` (1-based) of `paper`, the exam query.
 // A non-empty answer that differs from the one stored in the paper counts as an attempt:
 // the day, the chapter and its ancestors, the linked articles and the bank row
-// (UpdateBankRecord) are bumped, together with the paper row, in one transaction. An empty
-// answer only clears E2_1; nothing is taken back from the counters.
+// (UpdateBankRecord) are bumped and the question's next review is scheduled, together with
+// the paper row, in one transaction. An empty answer only clears E2_1; nothing is taken back
+// from the counters.
 // Throws DbError after putting the paper row back as it was.
 PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QString& answer);
 

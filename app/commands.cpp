@@ -43,6 +43,7 @@ const QVector<Entry>& table()
         {"mnks3", {K::MockExam, P::None, 3, {}}},
         {"mnks4", {K::MockExam, P::None, 4, {}}},
         {"mnks5", {K::MockExam, P::None, 5, {}}},
+        {"fx", {K::Review, P::Plain, 0, {}}}, // its window keeps its own wait cursor
     };
     return entries;
 }

@@ -25,6 +25,7 @@ enum class CommandKind {
     Quit,
     Archive,
     MockExam,
+    Review, // today's due reviews in the practice window
 };
 
 // How a command's modal window is opened: with the hourglass while it is built and shown,

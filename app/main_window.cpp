@@ -5,6 +5,7 @@
 #include "dialogs/settings_window.h"
 #include "store/answer_times.h"
 
+#include "plan/daily_target.h"
 #include "platform/desktop.h"
 #include "platform/sound.h"
 #include "store/data_module.h"
@@ -137,6 +138,17 @@ void TFrmStart::showDaysToExam()
     } catch (const std::exception&) {
         ShockwaveFlash1->setDaysToExam(-1);
     }
+    showTodayProgress();
+}
+
+void TFrmStart::showTodayProgress()
+{
+    // The badge is a courtesy: a bank that cannot be read or written just shows none.
+    try {
+        ShockwaveFlash1->setTodayProgress(todayProgressText(doneToday(dm_), todayTarget(dm_).total()));
+    } catch (const std::exception&) {
+        ShockwaveFlash1->setTodayProgress(QString());
+    }
 }
 
 void TFrmStart::FormCloseQuery()
@@ -217,6 +229,8 @@ void TFrmStart::openWindow(CommandKind kind, bool busy, bool normalCursorBeforeS
         return; // that window is not part of this build
     BusyCursor cursor(busy);
     std::unique_ptr<QDialog> window(f->second(this));
+    if (!window)
+        return; // the factory told the user why there is nothing to show
     if (normalCursorBeforeShow)
         cursor.release();
     modal::exec(*window);

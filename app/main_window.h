@@ -51,6 +51,7 @@ private:
     void openWindow(CommandKind kind, bool busy, bool normalCursorBeforeShow);
     void quit();
     void showDaysToExam();
+    void showTodayProgress();
 
     TDM1& dm_;
     std::unique_ptr<MidiPlayer> player_;

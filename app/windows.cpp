@@ -14,6 +14,7 @@
 #include "plan/study_plan_window.h"
 #include "platform/desktop.h"
 #include "practice/chapter_browser.h"
+#include "review/review_window.h"
 
 namespace qiming {
 
@@ -33,6 +34,8 @@ void registerWindows(TFrmStart& w)
     w.setWindowFactory(CommandKind::StudyPlan, [](QWidget* parent) { return new TFrmplan(parent); });
     w.setWindowFactory(CommandKind::DailyLog, [](QWidget* parent) { return new TFrmRz(parent); });
     w.setWindowFactory(CommandKind::ScoreChart, [](QWidget* parent) { return new Tfrmchart(parent); });
+    w.setWindowFactory(CommandKind::Review,
+                       [](QWidget* parent) { return newReviewWindow(parent, questionOpeners().editor); });
 }
 
 } // namespace qiming

@@ -1,5 +1,6 @@
 #include "daily_log_window.h"
 
+#include "daily_target.h"
 #include "log_totals.h"
 
 #include "dialogs/prompt_dialog.h"
@@ -23,8 +24,10 @@ namespace qiming {
 
 namespace {
 
-// Designed column widths of the 800-pixel layout, in grid order.
-constexpr int kDesignedWidths[] = {113, 60, 60, 60, 60, 80, 71};
+// Designed column widths of the 800-pixel layout, in grid order; the day's target sits beside
+// the questions done.
+constexpr int kDesignedWidths[] = {113, 60, 60, 60, 60, 60, 80, 71};
+constexpr int kColumns = 8;
 
 QLabel* makeCaption(const QString& text, QWidget* parent, const QString& name)
 {
@@ -63,6 +66,11 @@ TFrmRz::TFrmRz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     DBGrid1 = new DatasetGrid(DM1->Cn1Table_rz,
                               {{QStringLiteral("A1"), QStringLiteral("日期")},
                                {QStringLiteral("B1"), QStringLiteral("做过题数")},
+                               {QStringLiteral("A1"), QStringLiteral("目标题数"), Qt::AlignLeft | Qt::AlignVCenter,
+                                [this](const QVariant& day) {
+                                    const auto t = targets_.constFind(day.toString().left(10));
+                                    return t == targets_.constEnd() ? QString() : QString::number(*t);
+                                }},
                                {QStringLiteral("B2"), QStringLiteral("做错题数")},
                                {QStringLiteral("A2"), QStringLiteral("做过道次")},
                                {QStringLiteral("A3"), QStringLiteral("做错道次")},
@@ -71,7 +79,7 @@ TFrmRz::TFrmRz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
                               this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < kColumns; ++c)
         DBGrid1->setColumnWidth(c, kDesignedWidths[c]);
 
     // The Song face has little leading: two-line captions get some air between their lines.
@@ -104,13 +112,14 @@ bool TFrmRz::narrowScreen() const
 void TFrmRz::FormCreate()
 {
     try {
+        targets_ = storedTargets(DM1->ADOCn1);
         Dataset& log = DM1->Cn1Table_rz;
         log.open();
         log.sortBy(QStringLiteral("A1"), false);
         log.first();
         if (!narrowScreen()) {
             DBGrid1->setColumnWidth(0, 192);
-            for (int c = 1; c < 7; ++c)
+            for (int c = 1; c < kColumns; ++c)
                 DBGrid1->setColumnWidth(c, 80);
         }
         const LogTotals totals = readLogTotals(*DM1);
@@ -134,7 +143,7 @@ void TFrmRz::FormShow()
     if (narrowScreen()) {
         placeOnScreen(761, 480);
         DBGrid1->setGeometry(18, 56, 608, 352);
-        DBGrid1->setColumnWidth(0, 198);
+        DBGrid1->setColumnWidth(0, 142);
         DBGrid1->setFonts(style::songFont(13), style::sansFont(12, true));
         Label1->setGeometry(663, 94, 70, 40);
         epLabel2->setGeometry(648, 138, 100, 36);
@@ -156,7 +165,7 @@ void TFrmRz::FormShow()
         SpeedButton1->setGeometry(585, 541, 85, 36);
         SpeedButton3->setGeometry(676, 541, 85, 36);
         DBGrid1->setGeometry(20, 53, 773, 474);
-        DBGrid1->setColumnWidth(0, 252);
+        DBGrid1->setColumnWidth(0, 172);
         DBGrid1->setFonts(style::songFont(14), style::sansFont(13, true));
     }
     for (QLabel* caption : {Label1, Label2, Label3})

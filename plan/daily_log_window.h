@@ -3,6 +3,8 @@
 
 #include "ui/skin_dialog.h"
 
+#include <QHash>
+
 class QLabel;
 
 namespace qiming {
@@ -40,6 +42,7 @@ protected:
     void closeQuery() override { FormCloseQuery(); }
 
 private:
+    QHash<QString, int> targets_; // the daily target by day, since targets were kept
 };
 
 } // namespace qiming

@@ -1,14 +1,19 @@
 #include "study_plan_window.h"
 
 #include "countdown.h"
+#include "daily_target.h"
 #include "date_box.h"
+#include "forecast_chart.h"
 
 #include "dialogs/prompt_dialog.h"
+#include "review/review_store.h"
+#include "store/schema.h"
 #include "store/data_module.h"
 #include "ui/action_button.h"
 #include "ui/style.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +29,7 @@ namespace qiming {
 namespace {
 
 const QString kEdit = QStringLiteral("设定");
+constexpr int kForecastDays = 28;
 const QString kSave = QStringLiteral("保存");
 
 // The texts before each number box and the blank the box sits in.
@@ -57,7 +63,7 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     setObjectName(QStringLiteral("Frmplan"));
     setWindowTitle(QStringLiteral("学习计划"));
     setHeading(QStringLiteral("学习计划"));
-    placeOnScreen(460, 250);
+    placeOnScreen(660, 480);
 
     epLabel1 = makeLabel(QStringLiteral("距离考试还有"), this, QStringLiteral("epLabel1"), style::songFont(22, true));
     epLabel1->setGeometry(34, 46, 160, 48);
@@ -107,14 +113,90 @@ TFrmplan::TFrmplan(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     suiNumberEdit1 = makeNumberBox(this, QStringLiteral("suiNumberEdit1"));
     suiNumberEdit2 = makeNumberBox(this, QStringLiteral("suiNumberEdit2"));
 
+    buildTargetPanel();
+
     SpeedButton1 = new ActionButton(kEdit, this, QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(266, 216, 80, 26);
+    SpeedButton1->setGeometry(466, 442, 80, 28);
     SpeedButton2 = new ActionButton(QStringLiteral("关闭"), this, QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(356, 216, 80, 26);
+    SpeedButton2->setGeometry(560, 442, 80, 28);
     connect(SpeedButton1, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton1Click);
     connect(SpeedButton2, &QAbstractButton::clicked, this, &TFrmplan::SpeedButton2Click);
 
     placeNumberBoxes();
+}
+
+void TFrmplan::buildTargetPanel()
+{
+    const QFont text = style::songFont(13);
+    const QString locked = QStringLiteral("QGroupBox { font-weight: bold; color: %1; }"
+                                          "QGroupBox:disabled, QCheckBox:disabled, QLabel:disabled { color: #6E7F94; }")
+                               .arg(style::accentDark().name());
+    auto labelAt = [&](const QString& caption, const QRect& at) {
+        QLabel* l = makeLabel(caption, this, QString(), text);
+        l->setGeometry(at);
+        return l;
+    };
+    auto numberAt = [&](const QString& name, int low, int high, const QRect& at) {
+        QSpinBox* box = makeNumberBox(this, name);
+        box->setRange(low, high);
+        box->setFont(style::songFont(13, true));
+        box->setGeometry(at);
+        return box;
+    };
+    labelAt(QStringLiteral("考前预留"), QRect(262, 112, 60, 26));
+    reserveBox = numberAt(QStringLiteral("reserveBox"), 0, 365, QRect(322, 112, 44, 26));
+    reserveBox->setToolTip(QStringLiteral("考试前这些天不再安排新题，留给模拟考试和复习"));
+    labelAt(QStringLiteral("天"), QRect(370, 112, 20, 26));
+    labelAt(QStringLiteral("每日复习上限"), QRect(400, 112, 88, 26));
+    capBox = numberAt(QStringLiteral("capBox"), 1, 999, QRect(488, 112, 52, 26));
+    labelAt(QStringLiteral("道"), QRect(544, 112, 20, 26));
+
+    subjectGroup = new QGroupBox(QStringLiteral("计划科目"), this);
+    subjectGroup->setObjectName(QStringLiteral("subjectGroup"));
+    subjectGroup->setGeometry(448, 144, 196, 66);
+    subjectGroup->setStyleSheet(locked);
+    subjectGroup->setEnabled(false);
+    for (int s = 0; s < kSubjectCount; ++s) {
+        subjectBoxes[s] = new QCheckBox(subjectTitle(s + 1), subjectGroup);
+        subjectBoxes[s]->setObjectName(QStringLiteral("subjectBox%1").arg(s + 1));
+        subjectBoxes[s]->setFont(style::songFont(12));
+        subjectBoxes[s]->setGeometry(8 + (s % 3) * 62, 18 + (s / 3) * 22, 62, 22);
+    }
+
+    targetLabel = makeLabel(QString(), this, QStringLiteral("targetLabel"), style::songFont(14));
+    targetLabel->setGeometry(20, 216, 400, 26);
+    doneLabel = makeLabel(QString(), this, QStringLiteral("doneLabel"), style::songFont(14));
+    doneLabel->setGeometry(450, 216, 194, 26);
+    doneLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {targetLabel, doneLabel})
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(style::accentDark().name()));
+    forecastChart = new ForecastChart(this);
+    forecastChart->setObjectName(QStringLiteral("forecastChart"));
+    forecastChart->setGeometry(16, 246, 628, 188);
+}
+
+void TFrmplan::setTargetEditing(bool on)
+{
+    subjectGroup->setEnabled(on);
+    reserveBox->setEnabled(on);
+    capBox->setEnabled(on);
+}
+
+void TFrmplan::showTarget()
+{
+    const DayPlan today = todayTarget(*DM1);
+    targetLabel->setText(QStringLiteral("今日目标 <b>%1</b> 道（新题 %2 · 复习 %3）")
+                             .arg(today.total())
+                             .arg(today.newQuestions)
+                             .arg(today.reviews));
+    const int done = doneToday(*DM1);
+    doneLabel->setText(QStringLiteral("今日已做 <b>%1</b> 道").arg(done) +
+                       (today.total() > 0 && done >= today.total() ? QStringLiteral(" ✓") : QString()));
+    // Today as fixed this morning; the days after as the bank stands now.
+    QVector<DayPlan> days = computeForecast(*DM1, kForecastDays);
+    if (!days.isEmpty())
+        days[0] = today;
+    forecastChart->setDays(days);
 }
 
 void TFrmplan::showEvent(QShowEvent* event)
@@ -160,9 +242,17 @@ void TFrmplan::FormShow()
         DateEdit1->setToday(DM1->today());
         DateEdit1->setText(plan.text(QStringLiteral("ExamDate")));
         setItemIndex(int(plan.integer(QStringLiteral("PlanMark"))));
+        Database& db = DM1->ADOCn1;
+        ensureReviewTables(db, DM1->today());
+        const QVector<int> subjects = planSubjects(db);
+        for (int s = 0; s < kSubjectCount; ++s)
+            subjectBoxes[s]->setChecked(subjects.contains(s + 1));
+        reserveBox->setValue(reserveDays(db));
+        capBox->setValue(reviewCap(db));
         const qint64 days = computeDays();
         Label1->setText(daysText(days));
         applyCountdown(days);
+        showTarget();
     } catch (const DbError& e) {
         showError(e);
     } catch (const std::invalid_argument& e) {
@@ -234,6 +324,7 @@ void TFrmplan::SpeedButton1Click()
         SpeedButton1->setText(kSave);
         DateEdit1->setEnabled(true);
         SeSkinRadioGroup1->setEnabled(true);
+        setTargetEditing(true);
         if (itemIndex() >= 0)
             (itemIndex() == 0 ? suiNumberEdit1 : suiNumberEdit2)->setEnabled(true);
         return;
@@ -244,6 +335,8 @@ void TFrmplan::SpeedButton1Click()
     Dataset& plan = DM1->Cn1Table_plan;
     try {
         const qint64 days = computeDays();
+        // The plan, the target's settings and today's target stand or fall together.
+        Transaction tx(DM1->ADOCn1);
         plan.open();
         if (plan.isEmpty()) {
             plan.append();
@@ -257,15 +350,25 @@ void TFrmplan::SpeedButton1Click()
         if (itemIndex() >= 0)
             plan.setValue(QStringLiteral("PlanMark"), itemIndex());
         plan.post();
+        QVector<int> subjects;
+        for (int s = 0; s < kSubjectCount; ++s)
+            if (subjectBoxes[s]->isChecked())
+                subjects << s + 1;
+        saveReviewSettings(DM1->ADOCn1, capBox->value(), reserveBox->value(), subjects);
+        refreshTodayTarget(*DM1);
+        tx.commit();
 
         SpeedButton1->setText(kEdit);
         DateEdit1->setEnabled(false);
         SeSkinRadioGroup1->setEnabled(false);
+        setTargetEditing(false);
         Label1->setText(daysText(days));
         applyCountdown(days);
+        showTarget();
     } catch (const DbError& e) {
         if (plan.state() == Dataset::State::Edit || plan.state() == Dataset::State::Insert)
             plan.cancel();
+        plan.close(); // a posted row may have been rolled back: read it afresh next time
         showError(e);
     } catch (const std::invalid_argument& e) {
         showError(QString::fromStdString(e.what()));

@@ -1,10 +1,12 @@
 #pragma once
 // The study plan: the daily goal (questions or minutes a day), the date of the real
-// examination and the countdown to it.
+// examination and the countdown to it; below it the daily target to the exam (new questions of
+// the chosen subjects and the reviews due), today's work against it and the coming weeks.
 
 #include "ui/skin_dialog.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -14,6 +16,7 @@ namespace qiming {
 
 class ActionButton;
 class DateBox;
+class ForecastChart;
 
 class TFrmplan : public SkinDialog {
     Q_OBJECT
@@ -32,6 +35,15 @@ public:
     QSpinBox* suiNumberEdit2;   // minutes a day
     ActionButton* SpeedButton1; // "设定" / "保存"
     ActionButton* SpeedButton2; // "关闭"
+
+    // The daily target, edited with the plan.
+    QGroupBox* subjectGroup;               // "计划科目"
+    QCheckBox* subjectBoxes[5];            // 科目甲 … 科目戊
+    QSpinBox* reserveBox;                  // days before the exam kept for mock exams and review
+    QSpinBox* capBox;                      // reviews a day at most
+    QLabel* targetLabel;                   // today's target and its parts
+    QLabel* doneLabel;                     // what is done today
+    ForecastChart* forecastChart;
 
     void FormShow();
     void SpeedButton1Click();
@@ -56,6 +68,9 @@ private:
     qint64 computeDays() const;
     void applyCountdown(qint64 days);
     void placeNumberBoxes();
+    void buildTargetPanel();
+    void showTarget();
+    void setTargetEditing(bool on);
 
     QButtonGroup* kinds_;
 };

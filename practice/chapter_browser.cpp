@@ -4,6 +4,7 @@
 
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
+#include "review/review_store.h"
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
@@ -43,7 +44,12 @@ TFrmkmmc::TFrmkmmc(QWidget* parent, QuestionOpeners openers)
                                {QStringLiteral("C4"), QStringLiteral("已做题数")},
                                {QStringLiteral("D1"), QStringLiteral("已做道次")},
                                {QStringLiteral("D2"), QStringLiteral("做错道次")},
-                               {QStringLiteral("C6"), QStringLiteral("综合成绩"), right}},
+                               {QStringLiteral("C6"), QStringLiteral("综合成绩"), right},
+                               {QStringLiteral("C1"), QStringLiteral("待复习"), right,
+                                [this](const QVariant& code) {
+                                    const int due = dueByChapter_.value(code.toString());
+                                    return due > 0 ? QString::number(due) : QString();
+                                }}},
                               this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
@@ -111,11 +117,13 @@ void TFrmkmmc::FormShow()
 
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const bool narrow = screen && screen->geometry().width() == 800;
-        DBGrid1->setColumnWidth(0, narrow ? 308 : 370);
-        for (int c = 1; c < 6; ++c)
+        // The due column takes its width from the chapter names.
+        DBGrid1->setColumnWidth(0, narrow ? 258 : 305);
+        for (int c = 1; c < 7; ++c)
             DBGrid1->setColumnWidth(c, narrow ? 50 : 65);
 
         refreshStatistics();
+        refreshDueCounts();
         if (!remembered_.isEmpty())
             chapters.locate(QStringLiteral("C1"), remembered_);
     } catch (const DbError& e) {
@@ -137,6 +145,18 @@ void TFrmkmmc::refreshStatistics()
     epNum_Err->setValue(wrong);
     if (answers > 0)
         Lb_fs->setText(scoreText(answers, wrong));
+}
+
+void TFrmkmmc::refreshDueCounts()
+{
+    Dataset& chapters = DM1->Cn1Table_kmmc;
+    QStringList codes;
+    const int c1 = chapters.fieldIndex(QStringLiteral("C1"));
+    for (int r = 0; r < chapters.recordCount(); ++r)
+        codes << chapters.valueAt(r, c1).toString();
+    ensureReviewTables(DM1->ADOCn1, DM1->today());
+    dueByChapter_ = dueCountsByChapter(DM1->ADOCn1, codes, DM1->today());
+    DBGrid1->viewport()->update();
 }
 
 void TFrmkmmc::epEfButton1Click(int tag)

@@ -8,6 +8,8 @@
 
 #include "ui/skin_dialog.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QLabel;
@@ -59,9 +61,11 @@ private:
     void practise(PracticeSet set);
     void applyLayout();
     void refreshStatistics();
+    void refreshDueCounts();
     bool small() const;
 
     QString remembered_;
+    QHash<QString, int> dueByChapter_; // questions due today or overdue, by chapter code
     QLabel* statCaptions_[4] = {};
 };
 

@@ -320,7 +320,10 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
     Dataset& q = questions();
     RecordResult result;
     try {
-        result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)));
+        ScheduleOptions schedule;
+        const QString id = q.valueAt(record - 1, q.fieldIndex(QStringLiteral("a1"))).toString();
+        schedule.answerSeen = answerShown_.contains(id);
+        result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)), schedule);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("本次答题"));
         return;
@@ -390,6 +393,8 @@ void TFrmLxxt::epEfTrBtn6Click()
     const QString model = nr.isOpen() && !nr.isEmpty() ? modelAnswerOf(nr.value(QStringLiteral("jx"))) : QString();
     Panel2->toggleWith(*epEfTrBtn6, answerVerdict(shownPage(), Notebook1->controls(),
                                                   questions().text(QStringLiteral("a2")), model));
+    // A later right answer to this question was helped by the key: it counts as hard.
+    answerShown_.insert(questions().text(QStringLiteral("a1")));
 }
 
 void TFrmLxxt::epEfTrBtn4Click()

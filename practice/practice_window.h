@@ -16,6 +16,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 #include <QTimer>
 
 #include <array>
@@ -173,6 +174,7 @@ private:
     int lastTypeIndex_ = -1;
     QString query_;
     QString firstId_;
+    QSet<QString> answerShown_; // questions whose key the answer panel showed in this window
     std::array<QPixmap, 6> pictures_;
     QPixmap typeUp_, typeDown_;
     QTimer countdown_;

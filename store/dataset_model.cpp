@@ -44,6 +44,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const QVariant v = set_.valueAt(index.row(), fieldIndex_[index.column()]);
+    if (const auto& display = columns_[index.column()].display)
+        return display(v);
     return v.isValid() ? v.toString() : QString();
 }
 

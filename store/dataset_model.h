@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace qiming {
 
 class DatasetModel : public QAbstractTableModel {
@@ -15,6 +17,9 @@ public:
         QString field;
         QString title;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // What the cell shows for the field's value, when not the value itself (a figure
+        // looked up by the row's key, say).
+        std::function<QString(const QVariant&)> display = {};
     };
 
     DatasetModel(Dataset& set, QVector<Column> columns, QObject* parent = nullptr);

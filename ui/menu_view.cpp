@@ -70,6 +70,12 @@ void MenuView::setDaysToExam(int days)
     refresh();
 }
 
+void MenuView::setTodayProgress(const QString& text)
+{
+    todayProgress_ = text;
+    refresh();
+}
+
 void MenuView::setCurrentPage(int page)
 {
     if (!loaded_ || page < 0 || page >= menu_.pages.size() || page == page_)

@@ -36,6 +36,9 @@ public:
     // The countdown line "距离考试还有 N 天"; a negative number hides it.
     void setDaysToExam(int days);
     int daysToExam() const { return daysToExam_; }
+    // Today's work against the daily target ("今日 35/80"), shown after the countdown; empty hides it.
+    void setTodayProgress(const QString& text);
+    QString todayProgress() const { return todayProgress_; }
 
     // Without animation everything jumps to its place and the background stands still
     // (for screenshots, tests and slow machines).
@@ -113,6 +116,7 @@ private:
     bool loaded_ = false;
     QPixmap logo_;
     int daysToExam_ = -1;
+    QString todayProgress_;
 
     int page_ = 0;
     int previousPage_ = -1;

@@ -283,9 +283,12 @@ void MenuView::paintHeader(QPainter& p)
     const QFont small = style::sansFont(textPx(px(17), 13));
     const QFont big = style::sansFont(textPx(px(30)), true);
     const qreal gap = px(8);
+    // Today's progress follows after a thin rule.
+    const QString progress = todayProgress_.isEmpty() ? QString() : QStringLiteral("｜ ") + todayProgress_;
     const qreal textW = QFontMetricsF(small).horizontalAdvance(before) +
                         QFontMetricsF(big).horizontalAdvance(number) +
-                        QFontMetricsF(small).horizontalAdvance(after) + 2 * gap;
+                        QFontMetricsF(small).horizontalAdvance(after) + 2 * gap +
+                        (progress.isEmpty() ? 0 : gap + QFontMetricsF(small).horizontalAdvance(progress));
     const QRectF pill(header.right() - textW - px(40) - px(70), header.top() + px(20), textW + px(40), px(50));
     fillRounded(p, pill, pill.height() / 2, QColor(255, 255, 255, 34), QPen(QColor(255, 255, 255, 70), 1));
     qreal tx = pill.left() + px(20);
@@ -299,6 +302,8 @@ void MenuView::paintHeader(QPainter& p)
     piece(before, small, Qt::white);
     piece(number, big, kGold);
     piece(after, small, Qt::white);
+    if (!progress.isEmpty())
+        piece(progress, small, QColor(255, 255, 255, 220));
 }
 
 void MenuView::paintRail(QPainter& p)

@@ -6,6 +6,7 @@
 #include "dialogs/settings_window.h"
 #include "app/windows.h"
 #include "store/process_values.h"
+#include "ui/menu_view.h"
 #include "ui/modal.h"
 
 #include <QAbstractButton>
@@ -141,4 +142,17 @@ TEST(Dispatch, MockExamLeavesItsSubjectForLaterCommands)
     EXPECT_EQ(ran, QList<int>{3});
     EXPECT_EQ(processValues().ExamSubject, 3);
     processValues().ExamSubject = 1;
+}
+
+TEST(Dispatch, TheBadgeShowsTodaysWorkAgainstTheTarget)
+{
+    // 196 days to the exam, 14 kept back: the 3 new questions spread over 182 days, one a day.
+    TestBank bank(TestBank::sampleSql());
+    TFrmStart main(bank.dm());
+    main.ShockwaveFlash1FSCommand("about"); // no window registered: only the badge is refreshed
+    EXPECT_EQ(main.ShockwaveFlash1->daysToExam(), 196);
+    EXPECT_EQ(main.ShockwaveFlash1->todayProgress(), "今日 0/1");
+    bank.db().exec("INSERT INTO tab_rz (A1, A2, A3, B1, B2) VALUES ('2026-03-07', 3, 0, 2, 0)");
+    main.ShockwaveFlash1FSCommand("about");
+    EXPECT_EQ(main.ShockwaveFlash1->todayProgress(), "今日 2/1");
 }

@@ -302,6 +302,11 @@ TEST(FaultInjection, RecordingAnAnswer)
                                             .arg(Database::quoteIdentifier(table)), {id}).value(0);
                     EXPECT_EQ(q.text("E2_1"), stored.value(0).toString());
                     EXPECT_EQ(q.text("E2"), stored.value(1).toString());
+                    // The review schedule stands or falls with the answer: one step per answer.
+                    const qint64 reps = bank->db().hasTable("tab_fx")
+                                            ? bank->db().scalar("select ifnull(max(reps),0) from tab_fx where A1=?", {id}).toLongLong()
+                                            : 0;
+                    EXPECT_EQ(reps, bank->db().scalar("select ifnull(E3,0) from tab_answ where A1=?", {id}).toLongLong());
                     if (run.threw) {
                         ASSERT_NO_THROW(answer());
                         EXPECT_EQ(q.text("E2_1"), letters[next % 4]);

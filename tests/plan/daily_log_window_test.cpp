@@ -46,7 +46,7 @@ TEST(DailyLog, NewestDayFirstWithTotals)
     TFrmRz w;
     w.show();
     const QAbstractItemModel* m = w.DBGrid1->model();
-    const QStringList titles = {"日期", "做过题数", "做错题数", "做过道次", "做错道次", "总用时", "平均成绩"};
+    const QStringList titles = {"日期", "做过题数", "目标题数", "做错题数", "做过道次", "做错道次", "总用时", "平均成绩"};
     ASSERT_EQ(m->columnCount(), titles.size());
     for (int c = 0; c < titles.size(); ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), titles[c]);
@@ -55,9 +55,10 @@ TEST(DailyLog, NewestDayFirstWithTotals)
     EXPECT_EQ(cell(w, 1, 0), "2026-03-06");
     EXPECT_EQ(cell(w, 2, 0), "2026-03-05");
     // The row of 03-07: B1, B2, A2, A3, D1, A4.
-    EXPECT_EQ(QStringList({cell(w, 0, 1), cell(w, 0, 2), cell(w, 0, 3), cell(w, 0, 4), cell(w, 0, 5), cell(w, 0, 6)}),
+    EXPECT_EQ(QStringList({cell(w, 0, 1), cell(w, 0, 3), cell(w, 0, 4), cell(w, 0, 5), cell(w, 0, 6), cell(w, 0, 7)}),
               QStringList({"2", "1", "4", "1", "01:02:03", "75.00"}));
-    EXPECT_EQ(m->data(m->index(0, 5), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(m->data(m->index(0, 6), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(cell(w, 0, 2), ""); // no target kept for these days
 
     EXPECT_EQ(w.epLabel2->text(), "7");
     EXPECT_EQ(w.epLabel3->text(), "2");
@@ -87,4 +88,16 @@ TEST(DailyLog, SettingsButtonOpensTheMusicForm)
     EXPECT_EQ(f.windows, QStringList{"FrmConfig"});
     EXPECT_EQ(processValues().ConfigMode, 0);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(DailyLog, TargetBesideTheQuestionsDone)
+{
+    PlanFixture f(kThreeDays);
+    f.bank.db().execScript("CREATE TABLE tab_fxmb (A1 TEXT NOT NULL PRIMARY KEY, new_target INTEGER, review_target INTEGER);"
+                           "INSERT INTO tab_fxmb VALUES ('2026-03-07', 30, 12), ('2026-03-06', 25, 0);");
+    TFrmRz w;
+    w.show();
+    EXPECT_EQ(QStringList({cell(w, 0, 1), cell(w, 0, 2)}), QStringList({"2", "42"}));
+    EXPECT_EQ(cell(w, 1, 2), "25");
+    EXPECT_EQ(cell(w, 2, 2), ""); // before targets were kept
 }

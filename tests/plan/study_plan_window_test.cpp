@@ -4,8 +4,10 @@
 #include "ui/action_button.h"
 
 #include "plan/date_box.h"
+#include "plan/forecast_chart.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -243,4 +245,64 @@ TEST(StudyPlan, EmptyPlanTableGetsItsRow)
     w.SpeedButton1->click();
     EXPECT_EQ(f.prompts.size(), 1);
     EXPECT_EQ(planRow(f), "0|30|0|2026-06-01");
+}
+
+TEST(StudyPlan, DailyTargetEditedWithThePlan)
+{
+    PlanFixture f; // today 2026-03-07, exam 2026-09-19: 196 days; 3 new questions of subject 1
+    TFrmplan w;
+    w.show();
+    EXPECT_EQ(w.reserveBox->value(), 14);
+    EXPECT_EQ(w.capBox->value(), 100);
+    for (QCheckBox* box : w.subjectBoxes)
+        EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(w.subjectGroup->isEnabled());
+    EXPECT_FALSE(w.reserveBox->isEnabled());
+    EXPECT_EQ(w.targetLabel->text(), "今日目标 <b>1</b> 道（新题 1 · 复习 0）");
+    EXPECT_EQ(w.doneLabel->text(), "今日已做 <b>0</b> 道");
+    ASSERT_EQ(w.forecastChart->days().size(), 28);
+    EXPECT_EQ(w.forecastChart->days()[0].total(), 1);
+
+    // Subject 1 dropped: its new questions are no longer planned.
+    w.SpeedButton1->click();
+    EXPECT_TRUE(w.subjectGroup->isEnabled());
+    w.subjectBoxes[0]->setChecked(false);
+    w.reserveBox->setValue(3);
+    w.capBox->setValue(40);
+    w.SpeedButton1->click();
+    EXPECT_EQ(f.scalar("SELECT group_concat(name || '=' || value, ';') FROM (SELECT * FROM tab_fxsz ORDER BY name)")
+                  .toString(),
+              "reserve_days=3;review_cap=40;subjects=2,3,4,5");
+    EXPECT_EQ(w.targetLabel->text(), "今日目标 <b>0</b> 道（新题 0 · 复习 0）");
+    EXPECT_FALSE(w.subjectGroup->isEnabled());
+    EXPECT_TRUE(f.prompts.isEmpty());
+
+    TFrmplan again;
+    again.show();
+    EXPECT_FALSE(again.subjectBoxes[0]->isChecked());
+    EXPECT_EQ(again.reserveBox->value(), 3);
+    EXPECT_EQ(again.capBox->value(), 40);
+}
+
+TEST(StudyPlan, AFailedSaveKeepsThePlanAndItsSettingsAsTheyWere)
+{
+    PlanFixture f;
+    TFrmplan w;
+    w.show(); // makes the target's tables
+    f.bank.db().exec("CREATE TRIGGER no_settings BEFORE INSERT ON tab_fxsz BEGIN SELECT RAISE(ABORT, 'full'); END");
+    w.SpeedButton1->click();
+    w.suiNumberEdit1->setValue(80);
+    w.reserveBox->setValue(5);
+    w.SpeedButton1->click();
+    ASSERT_EQ(f.prompts.size(), 1);
+    EXPECT_TRUE(f.prompts[0].startsWith("错误|")) << f.prompts[0].toStdString();
+    EXPECT_FALSE(f.prompts[0].contains("tab_")) << "no SQL in the message";
+    EXPECT_EQ(planRow(f), "0|50|60|2026-09-19"); // the plan row rolled back with the settings
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM tab_fxsz").toInt(), 0);
+    EXPECT_EQ(w.SpeedButton1->text(), "保存"); // still editing, the entries kept
+    EXPECT_EQ(w.suiNumberEdit1->value(), 80);
+    f.bank.db().exec("DROP TRIGGER no_settings");
+    w.SpeedButton1->click();
+    EXPECT_EQ(planRow(f), "0|80|60|2026-09-19");
+    EXPECT_EQ(f.scalar("SELECT value FROM tab_fxsz WHERE name='reserve_days'").toString(), "5");
 }

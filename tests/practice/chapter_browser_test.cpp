@@ -34,7 +34,8 @@ TEST(ChapterBrowser, GridAndStatistics)
     EXPECT_FALSE(chapters.locate("C1", "xx"));
     EXPECT_EQ(w.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "章节名称");
     EXPECT_EQ(w.DBGrid1->model()->headerData(5, Qt::Horizontal).toString(), "综合成绩");
-    EXPECT_EQ(w.DBGrid1->model()->columnCount(), 6);
+    EXPECT_EQ(w.DBGrid1->model()->headerData(6, Qt::Horizontal).toString(), "待复习");
+    EXPECT_EQ(w.DBGrid1->model()->columnCount(), 7);
     EXPECT_EQ(w.DBGrid1->geometry(), QRect(33, 101, 733, 379));
     // Sections only: 2 + 1 questions; nothing answered, so the score keeps its text.
     EXPECT_EQ(w.epNum_all->value(), 3);
@@ -52,6 +53,24 @@ TEST(ChapterBrowser, GridAndStatistics)
     f.bank.db().exec("UPDATE tab_kmmc SET D1=0, D2=0");
     w.FormShow();
     EXPECT_EQ(w.Lb_fs->text(), "76.01"); // kept when nothing is answered
+
+    // Due reviews per chapter, its sections included; none shows as blank.
+    f.bank.db().exec("INSERT INTO tab_fx (A1, stability, difficulty, last_review, due, reps, lapses) VALUES "
+                     "('030101000001', 1, 5, '2026-03-01', '2026-03-02', 1, 0), "
+                     "('030102000001', 1, 5, '2026-03-01', '2026-03-07', 1, 0), "
+                     "('030101000002', 1, 5, '2026-03-07', '2026-03-08', 1, 0)"); // tomorrow
+    w.FormShow();
+    auto dueShown = [&](const QString& code) {
+        EXPECT_TRUE(chapters.locate("C1", code));
+        return w.DBGrid1->model()->index(chapters.recNo() - 1, 6).data().toString();
+    };
+    EXPECT_EQ(dueShown("0301"), "2");
+    EXPECT_EQ(dueShown("030101"), "1");
+    EXPECT_EQ(dueShown("030102"), "1");
+    EXPECT_EQ(dueShown("03"), "2");
+    f.bank.db().exec("DELETE FROM tab_fx");
+    w.FormShow();
+    EXPECT_EQ(dueShown("0301"), "");
     w.close();
     EXPECT_FALSE(chapters.isOpen());
 }

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "review/review_store.h"
+
 #include <gtest/gtest.h>
 
 using namespace qiming;
@@ -240,6 +242,26 @@ TEST(PracticeWindow, MultipleChoiceAndTheAnswerPanel)
     EXPECT_EQ(w.Panel2->width(), 0);
     EXPECT_EQ(w.epEfTrBtn6->text(), "答案");
     w.close();
+}
+
+TEST(PracticeWindow, ARightAnswerAfterTheKeyWasShownSchedulesAsHard)
+{
+    PracticeWindowTest t(PracticeFixture::questionsSql(2, kChapter, 11));
+    ASSERT_TRUE(t.open());
+    TFrmLxxt& w = *t.w;
+    const QDate today = DM1->today();
+    t.key(Qt::Key_A);
+    w.epEfTrBtn3->click(); // wrong
+    w.epEfTrBtn6->click(); // the panel shows the key
+    t.key(Qt::Key_B);
+    t.key(Qt::Key_Return); // right, but after seeing the key
+    t.key(Qt::Key_B);
+    w.epEfTrBtn3->click(); // the second question: right on its own
+    w.close();
+    using fsrs::Rating;
+    EXPECT_EQ(loadReviewState(t.f.bank.db(), id(11, 1)),
+              stateAfterAnswer(stateAfterAnswer({}, Rating::Again, today), Rating::Hard, today));
+    EXPECT_EQ(loadReviewState(t.f.bank.db(), id(11, 2)), stateAfterAnswer({}, Rating::Good, today));
 }
 
 TEST(PracticeWindow, CountdownMarksTheQuestionOnce)
