@@ -43,6 +43,10 @@ const QVector<Entry>& table()
         {"mnks3", {K::MockExam, P::None, 3, {}}},
         {"mnks4", {K::MockExam, P::None, 4, {}}},
         {"mnks5", {K::MockExam, P::None, 5, {}}},
+        // Search, mastery map, wrong-question book.
+        {"ss", {K::Search, P::Busy, 0, {}}},
+        {"zwd", {K::MasteryMap, P::Busy, 0, {}}},
+        {"ctb", {K::WrongBook, P::Busy, 0, {}}},
     };
     return entries;
 }

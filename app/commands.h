@@ -25,6 +25,10 @@ enum class CommandKind {
     Quit,
     Archive,
     MockExam,
+    // Search, mastery map, wrong-question book.
+    Search,
+    MasteryMap,
+    WrongBook,
 };
 
 // How a command's modal window is opened: with the hourglass while it is built and shown,

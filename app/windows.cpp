@@ -14,6 +14,9 @@
 #include "plan/study_plan_window.h"
 #include "platform/desktop.h"
 #include "practice/chapter_browser.h"
+#include "search/mastery_window.h"
+#include "search/search_window.h"
+#include "search/wrong_book_window.h"
 
 namespace qiming {
 
@@ -33,6 +36,12 @@ void registerWindows(TFrmStart& w)
     w.setWindowFactory(CommandKind::StudyPlan, [](QWidget* parent) { return new TFrmplan(parent); });
     w.setWindowFactory(CommandKind::DailyLog, [](QWidget* parent) { return new TFrmRz(parent); });
     w.setWindowFactory(CommandKind::ScoreChart, [](QWidget* parent) { return new Tfrmchart(parent); });
+    // Search, mastery map, wrong-question book.
+    w.setWindowFactory(CommandKind::Search,
+                       [](QWidget* parent) { return new TFrmSs(parent, questionOpeners().editor); });
+    w.setWindowFactory(CommandKind::MasteryMap,
+                       [](QWidget* parent) { return new TFrmZwd(parent, questionOpeners().editor); });
+    w.setWindowFactory(CommandKind::WrongBook, [](QWidget* parent) { return new TFrmCtb(parent); });
 }
 
 } // namespace qiming

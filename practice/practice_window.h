@@ -85,6 +85,10 @@ public:
     bool OpenPracticeSet(const QString& query, const QVariantList& params = {});
     QString practiceQuery() const { return query_; }
 
+    // Starts at this question (of the loaded set) instead of the first one when the window
+    // shows: its group is shown and it is current. An id not in the set changes nothing.
+    void setStartQuestion(const QString& id) { startId_ = id; }
+
     // The editor restarts the countdown after saving.
     void restartCountdown();
 
@@ -166,6 +170,7 @@ private:
     bool explanationPresent() const;
     Dataset& questions() const;
     void loadButtonPictures();
+    void showStartQuestion();
 
     PracticeVariant variant_;
     EditorOpener editor_;
@@ -173,6 +178,7 @@ private:
     int lastTypeIndex_ = -1;
     QString query_;
     QString firstId_;
+    QString startId_;
     std::array<QPixmap, 6> pictures_;
     QPixmap typeUp_, typeDown_;
     QTimer countdown_;

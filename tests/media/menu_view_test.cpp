@@ -26,6 +26,7 @@ using qiming::MenuView;
 const std::set<QString> kCommands = {
     "ksdg", "zsd",  "lx",    "lx2", "lx3",  "lx4",  "lx5",   "szjh",  "szks",  "rz",    "tj",    "sj",    "music", "sztime",
     "fg",   "lxfs", "help", "about", "quit", "cj", "mnks", "mnks2", "mnks3", "mnks4", "mnks5",
+    "ss",   "zwd",  "ctb",
 };
 
 QString shippedMenu()
