@@ -5,6 +5,8 @@
 #include "ui/modal.h"
 #include "ui/wait_cursor.h"
 
+#include <QLabel>
+
 #include <memory>
 
 namespace qiming {

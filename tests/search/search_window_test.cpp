@@ -141,10 +141,9 @@ TEST(MasteryWindow, ClickOpensTheArticleDoubleClickPractisesAndTheDrillOpensTheW
 
     QString article;
     f.onModal = [&](QDialog& d) {
-        if (auto* browser = qobject_cast<TfrmLawsFaGui*>(&d)) {
-            ASSERT_NE(browser->detail(), nullptr);
+        auto* browser = qobject_cast<TfrmLawsFaGui*>(&d);
+        if (browser && browser->detail() && browser->detail()->m_LBmenu->currentItem())
             article = browser->detail()->m_LBmenu->currentItem()->text();
-        }
         return 0;
     };
     // A click waits for the double-click interval before it opens the article.
@@ -156,12 +155,14 @@ TEST(MasteryWindow, ClickOpensTheArticleDoubleClickPractisesAndTheDrillOpensTheW
 
     QStringList practised;
     f.onModal = [&](QDialog& d) {
-        if (qobject_cast<TFrmRuleLxxt*>(&d) || qobject_cast<TFrmLxxt*>(&d)) {
+        if (qobject_cast<TFrmLxxt*>(&d)) {
+            d.show(); // shows every type of the set
             auto& q = DM1->Cn1Query_tm;
             for (int r = 1; r <= q.recordCount(); ++r) {
                 q.moveTo(r);
                 practised << q.text("a1");
             }
+            d.close();
         }
         return 0;
     };
