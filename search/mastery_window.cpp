@@ -54,7 +54,7 @@ QString articleTip(const LawMastery& law, const ArticleMastery& a)
 {
     QString tip = law.name + QLatin1Char(' ') + a.title;
     if (a.key)
-        tip += QStringLiteral("（重点）");
+        tip += QStringLiteral("（重点条文）");
     if (a.questions <= 0)
         return tip + QStringLiteral("\n本条暂无试题");
     tip += QStringLiteral("\n试题 %1 道，已做 %2 道\n作答 %3 次，做错 %4 次").arg(a.questions).arg(a.done).arg(a.answers).arg(a.wrong);
@@ -198,8 +198,17 @@ void MasteryGrid::paintEvent(QPaintEvent* event)
             if (art.questions <= 0)
                 c = c.lighter(112); // nothing to practise
             p.fillRect(r, c);
-            p.setPen(art.key ? style::accentDark() : c.darker(125));
+            p.setPen(c.darker(125));
             p.drawRect(r.adjusted(0, 0, -1, -1));
+            if (art.key) {
+                // A corner mark: most articles of a law may be key, a frame on each would be noise.
+                const int k = std::max(5, cell_ / 3);
+                const QPoint corner[] = {r.topLeft(), r.topLeft() + QPoint(k, 0), r.topLeft() + QPoint(0, k)};
+                p.setPen(Qt::NoPen);
+                p.setBrush(style::accentDark());
+                p.drawPolygon(corner, 3);
+                p.setBrush(Qt::NoBrush);
+            }
             if (QPoint(l, a) == current_) {
                 p.setPen(QPen(Qt::black, 2));
                 p.drawRect(r.adjusted(1, 1, -1, -1));
@@ -311,7 +320,7 @@ TFrmZwd::TFrmZwd(QWidget* parent, TFrmLxxt::EditorOpener editor)
         legend->addWidget(label);
         legend->addSpacing(10);
     }
-    auto* keyNote = new QLabel(QStringLiteral("深色边框：重点条文"), this);
+    auto* keyNote = new QLabel(QStringLiteral("左上角标：重点条文"), this);
     keyNote->setFont(style::songFont(13));
     legend->addWidget(keyNote);
     legend->addStretch(1);

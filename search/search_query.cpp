@@ -167,7 +167,8 @@ QVector<FilterChoice> typeChoices(const Database& db)
     return choices;
 }
 
-SearchResult searchQuestions(const Database& db, const QString& text, const SearchFilter& filter, int limit)
+SearchResult searchQuestions(const Database& db, const QString& text, const SearchFilter& filter, int limit,
+                             int snippetContext)
 {
     const QString fragment = text.trimmed();
     SearchResult result;
@@ -222,7 +223,7 @@ SearchResult searchQuestions(const Database& db, const QString& text, const Sear
                     source = body;
             }
         }
-        hit.snippet = snippetHtml(source, fragment);
+        hit.snippet = snippetHtml(source, fragment, snippetContext);
         result.hits.push_back(hit);
     }
     return result;

@@ -45,7 +45,7 @@ struct SearchResult {
 // then explanation, note and article hits, each question once. Needs the index (see
 // search_index.h). An empty fragment finds nothing. Throws DbError.
 SearchResult searchQuestions(const Database& db, const QString& fragment, const SearchFilter& filter,
-                             int limit = 50);
+                             int limit = 50, int snippetContext = 24);
 
 // The matching questions' ids only, in the same order (for benchmarks and the practice set).
 QStringList searchIds(const Database& db, const QString& fragment, const SearchFilter& filter, int limit,

@@ -154,7 +154,7 @@ void TFrmSs::layoutWindow()
     m_editFind->setFont(style::songFont(s ? 15 : 16));
     m_editFind->setMinimumHeight(s ? 26 : 30);
     m_grid->horizontalHeader()->setFont(style::songFont(font, true));
-    m_grid->verticalHeader()->setDefaultSectionSize(s ? 40 : 44);
+    m_grid->verticalHeader()->setDefaultSectionSize(44);
     const int widths[] = {s ? 112 : 120, s ? 150 : 190, s ? 64 : 76, 0, s ? 84 : 96};
     for (int c = 0; c < 5; ++c)
         if (widths[c] > 0)
@@ -237,7 +237,8 @@ void TFrmSs::RunSearch()
         return;
     shownFragment_ = m_editFind->text().trimmed();
     try {
-        result_ = searchQuestions(DM1->ADOCn1, shownFragment_, filter(), kResultLimit);
+        // The small layout's narrower column shows less text around the fragment.
+        result_ = searchQuestions(DM1->ADOCn1, shownFragment_, filter(), kResultLimit, small() ? 14 : 22);
     } catch (const DbError& e) {
         result_ = {};
         showError(e, QStringLiteral("搜索"));
@@ -257,11 +258,16 @@ void TFrmSs::showResults()
             m_grid->setItem(r, column, cell);
         };
         item(0, h.id);
-        item(1, h.subjectName.isEmpty() ? h.chapterName : h.subjectName + QStringLiteral(" / ") + h.chapterName);
+        const QString place =
+            h.subjectName.isEmpty() ? h.chapterName : h.subjectName + QStringLiteral(" / ") + h.chapterName;
+        item(1, small() ? h.chapterName : place);
+        m_grid->item(r, 1)->setToolTip(place);
         item(2, h.typeName);
         m_grid->setItem(r, 3, new QTableWidgetItem());
+        QString marked = h.snippet;
+        marked.replace(QStringLiteral("<b>"), QStringLiteral("<b style='color:#b3261e'>"));
         auto* snippet = new QLabel(QStringLiteral("<span style='color:#5a6b80'>[%1]</span> %2")
-                                       .arg(fieldName(h.field), h.snippet));
+                                       .arg(fieldName(h.field), marked));
         snippet->setTextFormat(Qt::RichText);
         snippet->setWordWrap(true);
         snippet->setFont(m_grid->font());

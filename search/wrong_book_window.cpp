@@ -45,6 +45,8 @@ TFrmCtb::TFrmCtb(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     m_lbCount = new QLabel(this);
     m_lbCount->setObjectName(QStringLiteral("m_lbCount"));
     m_lbCount->setWordWrap(true);
+    auto* contents = new QLabel(QStringLiteral("按章节编排，每题含题干和选项、你的答案、正确答案、解析、相关考点和笔记。"), this);
+    contents->setWordWrap(true);
     auto* where = new QLabel(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(wrongBookFolder())), this);
     where->setWordWrap(true);
     where->setStyleSheet(QStringLiteral("color: #5a6b80;"));
@@ -67,6 +69,7 @@ TFrmCtb::TFrmCtb(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     layout->setSpacing(10);
     layout->addLayout(form);
     layout->addWidget(m_lbCount);
+    layout->addWidget(contents);
     layout->addWidget(where);
     layout->addStretch(1);
     layout->addLayout(buttons);
@@ -135,9 +138,7 @@ void TFrmCtb::UpdateCount()
     } catch (const DbError& e) {
         showError(e);
     }
-    m_lbCount->setText(count > 0 ? QStringLiteral("错题集中共有 %1 题，按章节编排，含题干、选项、你的答案、正确答案、解析、"
-                                                  "相关考点和笔记。")
-                                       .arg(count)
+    m_lbCount->setText(count > 0 ? QStringLiteral("错题集中共有 %1 题。").arg(count)
                                  : QStringLiteral("所选范围内没有错题。"));
     m_btnExport->setEnabled(count > 0);
 }

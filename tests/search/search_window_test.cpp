@@ -67,7 +67,7 @@ TEST(SearchWindow, BuildsTheIndexOnFirstUseShowsResultsAsYouTypeAndPractisesFrom
     EXPECT_EQ(w.m_grid->item(0, 2)->text(), "单选题");
     auto* snippet = qobject_cast<QLabel*>(w.m_grid->cellWidget(0, 3));
     ASSERT_NE(snippet, nullptr);
-    EXPECT_TRUE(snippet->text().contains("<b>共同的片段</b>"));
+    EXPECT_TRUE(snippet->text().contains("共同的片段</b>"));
 
     // The 23rd result, chosen and opened with Enter: the practice window walks the results
     // from it, and its answer counts as in chapter practice.
