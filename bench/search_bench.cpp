@@ -2,8 +2,10 @@
 //   building the full-text index (RTF stems and explanations to plain text, FTS5 trigram);
 //   a search of three or more characters for its first 50 questions, ids only and with the
 //   details the window shows (median per search in the counter median_ms);
+//   a fragment only one question holds, through the index and through LIKE (a full scan);
 //   the LIKE fallback of one- and two-character fragments, and the same three-character
 //   fragments through LIKE instead of the index, for comparison.
+// The counter "found" is the mean number of questions a search returned.
 // The bank is copied to a temporary folder first, so the build's copy stays untouched.
 
 #include "search/search_index.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@ struct Fixture {
     QTemporaryDir folder;
     Database db;
     QStringList fragments3, fragments2;
+    QStringList rare; // fragments of one question only ("题 5001：")
 
     Fixture()
     {
@@ -63,7 +67,12 @@ struct Fixture {
                 continue;
             fragments3 << piece;
             fragments2 << piece.left(2);
+            const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("题 \\d+：")).match(stem);
+            if (number.hasMatch())
+                rare << number.captured(0);
         }
+        if (rare.isEmpty())
+            qFatal("no numbered stems to search for");
     }
 };
 
@@ -81,18 +90,29 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Runs one search per iteration, fragments in turn; `run` returns the number of questions found.
 template <class Run>
 void timeEach(benchmark::State& state, const QStringList& fragments, Run run)
 {
     std::vector<double> ms;
     int i = 0;
+    qint64 found = 0;
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        run(fragments.at(i++ % fragments.size()));
+        found += run(fragments.at(i++ % fragments.size()));
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = median(ms);
+    state.counters["found"] = double(found) / double(std::max<size_t>(1, ms.size()));
+}
+
+qint64 likeSearch(Database& db, const QString& s)
+{
+    return db.rows(QStringLiteral("select k.a1 from search_text t join search_key k on k.id = t.rowid "
+                                  "where t.stem like ?1 or t.expl like ?1 limit 51"),
+                   {QLatin1Char('%') + s + QLatin1Char('%')})
+        .size();
 }
 
 void BM_BuildSearchIndex(benchmark::State& state)
@@ -108,7 +128,21 @@ void BM_SearchFirst50(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.ensureIndex();
-    timeEach(state, f.fragments3, [&](const QString& s) { benchmark::DoNotOptimize(searchIds(f.db, s, {}, 50)); });
+    timeEach(state, f.fragments3, [&](const QString& s) { return searchIds(f.db, s, {}, 50).size(); });
+}
+
+void BM_SearchRareFragment(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.ensureIndex();
+    timeEach(state, f.rare, [&](const QString& s) { return searchIds(f.db, s, {}, 50).size(); });
+}
+
+void BM_SearchRareFragmentThroughLike(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.ensureIndex();
+    timeEach(state, f.rare, [&](const QString& s) { return likeSearch(f.db, s); });
 }
 
 void BM_SearchFirst50WithDetails(benchmark::State& state)
@@ -116,32 +150,29 @@ void BM_SearchFirst50WithDetails(benchmark::State& state)
     Fixture& f = fixture();
     f.ensureIndex();
     timeEach(state, f.fragments3,
-             [&](const QString& s) { benchmark::DoNotOptimize(searchQuestions(f.db, s, {}, 50)); });
+             [&](const QString& s) { return searchQuestions(f.db, s, {}, 50).hits.size(); });
 }
 
 void BM_SearchShortFragmentLike(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.ensureIndex();
-    timeEach(state, f.fragments2, [&](const QString& s) { benchmark::DoNotOptimize(searchIds(f.db, s, {}, 50)); });
+    timeEach(state, f.fragments2, [&](const QString& s) { return searchIds(f.db, s, {}, 50).size(); });
 }
 
 void BM_SearchSameFragmentsThroughLike(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.ensureIndex();
-    timeEach(state, f.fragments3, [&](const QString& s) {
-        benchmark::DoNotOptimize(
-            f.db.rows(QStringLiteral("select k.a1 from search_text t join search_key k on k.id = t.rowid "
-                                     "where t.stem like ?1 or t.expl like ?1 limit 51"),
-                      {QLatin1Char('%') + s + QLatin1Char('%')}));
-    });
+    timeEach(state, f.fragments3, [&](const QString& s) { return likeSearch(f.db, s); });
 }
 
 } // namespace
 
 BENCHMARK(BM_BuildSearchIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchFirst50)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SearchRareFragment)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_SearchRareFragmentThroughLike)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SearchFirst50WithDetails)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SearchShortFragmentLike)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_SearchSameFragmentsThroughLike)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -200,11 +200,13 @@ void TFrmSs::FormShow()
 
 bool TFrmSs::EnsureIndex()
 {
-    if (indexReady_)
-        return true;
+    if (indexReady_ || building_)
+        return indexReady_;
     try {
         if (!hasSearchIndex(DM1->ADOCn1)) {
             WaitCursor wait;
+            building_ = true;
+            m_editFind->setEnabled(false);
             ShowProgress(QStringLiteral("第一次搜索，正在建立搜索索引，请稍候……"));
             buildSearchIndex(DM1->ADOCn1, [](int done, int total) {
                 ShowProgress(QStringLiteral("第一次搜索，正在建立搜索索引，请稍候……%1%")
@@ -215,8 +217,10 @@ bool TFrmSs::EnsureIndex()
         indexReady_ = true;
     } catch (const DbError& e) {
         HideProgress();
+        building_ = false;
         showError(QStringLiteral("无法建立搜索索引，暂时不能搜索。\n%1").arg(e.userMessage(QStringLiteral("搜索索引"))));
     }
+    building_ = false;
     m_editFind->setEnabled(indexReady_);
     return indexReady_;
 }
@@ -303,7 +307,7 @@ void TFrmSs::showResults()
 
 void TFrmSs::OpenResult(int row)
 {
-    if (row < 0 || row >= result_.hits.size())
+    if (building_ || row < 0 || row >= result_.hits.size())
         return;
     QStringList ids;
     for (const SearchHit& h : result_.hits)

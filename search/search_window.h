@@ -59,6 +59,7 @@ private:
     SearchResult result_;
     QString shownFragment_;
     bool indexReady_ = false;
+    bool building_ = false; // the progress window lets events through meanwhile
     bool shown_ = false;
 };
 
