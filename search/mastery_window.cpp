@@ -415,13 +415,15 @@ void TFrmZwd::OpenArticle(int law, int article)
     if (law < 0 || law >= laws.size() || article < 0 || article >= laws[law].articles.size())
         return;
     std::unique_ptr<TfrmLawsFaGui> browser;
+    bool found = false;
     {
         WaitCursor wait;
         browser = std::make_unique<TfrmLawsFaGui>(this);
-        if (!browser->openArticle(laws[law].id, laws[law].articles[article].ftid)) {
-            showNotice(QStringLiteral("在考点目录中找不到这一条。"));
-            return;
-        }
+        found = browser->openArticle(laws[law].id, laws[law].articles[article].ftid);
+    }
+    if (!found) {
+        showNotice(QStringLiteral("在考点目录中找不到这一条。"));
+        return;
     }
     hideKeepingModal();
     modal::exec(*browser);
