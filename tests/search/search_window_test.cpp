@@ -99,6 +99,15 @@ TEST(SearchWindow, BuildsTheIndexOnFirstUseShowsResultsAsYouTypeAndPractisesFrom
     EXPECT_EQ(f.scalar("SELECT A2 || '/' || B1 FROM tab_rz").toString(), "1/1");
     EXPECT_TRUE(w.isVisible()) << "the search window is back";
 
+    // A double click opens the result clicked.
+    const QString second = w.m_grid->item(1, 0)->text();
+    w.m_grid->scrollToTop();
+    const QPoint cell = w.m_grid->visualItemRect(w.m_grid->item(1, 0)).center();
+    QTest::mouseClick(w.m_grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(w.m_grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(shown, second);
+    EXPECT_EQ(record, 2);
+
     // Filters narrow the list as they change.
     w.m_chkWrong->setChecked(true);
     QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000);
