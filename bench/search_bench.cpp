@@ -119,9 +119,15 @@ void BM_BuildSearchIndex(benchmark::State& state)
 {
     Fixture& f = fixture();
     const int questions = f.db.scalar(QStringLiteral("select count(*) from tab_answ")).toInt();
+    auto bytes = [&f] {
+        return f.db.scalar(QStringLiteral("select page_count * page_size from pragma_page_count(), pragma_page_size()"))
+            .toDouble();
+    };
+    const double before = bytes();
     for (auto _ : state)
         buildSearchIndex(f.db);
     state.counters["questions"] = questions;
+    state.counters["index_mb"] = (bytes() - before) / 1e6; // what the index adds to the bank file
 }
 
 void BM_SearchFirst50(benchmark::State& state)
