@@ -44,6 +44,10 @@ const QVector<Entry>& table()
         {"mnks4", {K::MockExam, P::None, 4, {}}},
         {"mnks5", {K::MockExam, P::None, 5, {}}},
         {"fx", {K::Review, P::Plain, 0, {}}}, // its window keeps its own wait cursor
+        // Search, mastery map, wrong-question book.
+        {"ss", {K::Search, P::Busy, 0, {}}},
+        {"zwd", {K::MasteryMap, P::Busy, 0, {}}},
+        {"ctb", {K::WrongBook, P::Busy, 0, {}}},
     };
     return entries;
 }

@@ -26,6 +26,10 @@ enum class CommandKind {
     Archive,
     MockExam,
     Review, // today's due reviews in the practice window
+    // Search, mastery map, wrong-question book.
+    Search,
+    MasteryMap,
+    WrongBook,
 };
 
 // How a command's modal window is opened: with the hourglass while it is built and shown,

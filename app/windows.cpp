@@ -15,6 +15,9 @@
 #include "platform/desktop.h"
 #include "practice/chapter_browser.h"
 #include "review/review_window.h"
+#include "search/mastery_window.h"
+#include "search/search_window.h"
+#include "search/wrong_book_window.h"
 
 namespace qiming {
 
@@ -36,6 +39,12 @@ void registerWindows(TFrmStart& w)
     w.setWindowFactory(CommandKind::ScoreChart, [](QWidget* parent) { return new Tfrmchart(parent); });
     w.setWindowFactory(CommandKind::Review,
                        [](QWidget* parent) { return newReviewWindow(parent, questionOpeners().editor); });
+    // Search, mastery map, wrong-question book.
+    w.setWindowFactory(CommandKind::Search,
+                       [](QWidget* parent) { return new TFrmSs(parent, questionOpeners().editor); });
+    w.setWindowFactory(CommandKind::MasteryMap,
+                       [](QWidget* parent) { return new TFrmZwd(parent, questionOpeners().editor); });
+    w.setWindowFactory(CommandKind::WrongBook, [](QWidget* parent) { return new TFrmCtb(parent); });
 }
 
 } // namespace qiming

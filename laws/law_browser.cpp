@@ -442,6 +442,29 @@ void TfrmLawsFaGui::m_btnBackClick()
     m_btnMost->setText(kKeyCaption);
 }
 
+bool TfrmLawsFaGui::openArticle(const QString& lawId, const QString& ftid)
+{
+    int row = -1;
+    for (int r = 0; r < entryIds_.size() && row < 0; ++r)
+        if (entryIds_.at(r).trimmed().compare(lawId.trimmed(), Qt::CaseInsensitive) == 0)
+            row = r;
+    if (row < 0)
+        return false;
+    m_grid->setCurrentCell(row, 0);
+    m_btnSelectClick();
+    if (!m_detail)
+        return false;
+    const Dataset& articles = DM1->m_queryDetail;
+    const int field = articles.fieldIndex(QStringLiteral("ftid"));
+    for (int r = 0; r < articles.recordCount() && field >= 0; ++r)
+        if (articles.valueAt(r, field).toString().compare(ftid, Qt::CaseInsensitive) == 0) {
+            m_detail->m_LBmenu->setCurrentRow(r);
+            m_detail->m_LBmenu->scrollToItem(m_detail->m_LBmenu->item(r), QAbstractItemView::PositionAtCenter);
+            break;
+        }
+    return true;
+}
+
 void TfrmLawsFaGui::m_btnExitClick()
 {
     close();

@@ -37,6 +37,10 @@ public:
     void m_btnBackClick();     // 返回
     void m_btnExitClick();     // 退出
 
+    // Opens entry `lawId` in the article view with article `ftid` current, as choosing them
+    // by hand does. False when the catalogue has no such entry.
+    bool openArticle(const QString& lawId, const QString& ftid);
+
     // The entry id of each grid row, row for row.
     const QStringList& entryIds() const { return entryIds_; }
     int keyThreshold() const { return keyThreshold_; }

@@ -1,5 +1,7 @@
 #include "content_update.h"
 
+#include "search/search_index.h"
+
 #include "store/content_version.h"
 #include "store/database.h"
 
@@ -97,6 +99,18 @@ ContentUpdateResult applyContentUpdate(Database& db, const QString& shippedPath)
     db.exec(QStringLiteral("CREATE TEMP TABLE added_questions AS SELECT A1 FROM shipped.tab_answ "
                            "WHERE A1 NOT IN (SELECT A1 FROM main.tab_answ)"));
 
+    // The questions whose searched texts this update adds or replaces, noted before it does.
+    QStringList reindexed;
+    if (hasSearchIndex(db))
+        for (const QVariantList& r : db.rows(QStringLiteral(
+                 "SELECT A1 FROM temp.added_questions UNION "
+                 "SELECT e.A1 FROM main.tab_exer e JOIN shipped.tab_exer s ON s.A1 = e.A1 "
+                 "WHERE (e.A15,e.jx) IS NOT (s.A15,s.jx) UNION "
+                 "SELECT m.A1 FROM main.tab_answ m JOIN shipped.tab_title s ON s.A1 = substr(m.A1,1,16) "
+                 "WHERE instr(m.A1,'-') > 0 AND NOT EXISTS "
+                 "(SELECT 1 FROM main.tab_title t WHERE t.A1 = s.A1 AND t.A15 IS s.A15)")))
+            reindexed << r.value(0).toString();
+
     // Chapters: counters start at 0; question counts grow below with the added questions.
     result.chapters = addMissing(db, QStringLiteral("tab_kmmc"), QStringLiteral("C1"),
                                  QStringLiteral("C1,C1_1,C2,C3,C4,D1,D2,C6,C7,jx,bh"),
@@ -187,6 +201,7 @@ ContentUpdateResult applyContentUpdate(Database& db, const QString& shippedPath)
     db.exec(QStringLiteral("DROP TABLE temp.rekeyed_questions"));
     db.exec(QStringLiteral("DROP TABLE temp.added_links"));
     db.exec(QStringLiteral("DROP TABLE temp.added_sections"));
+    updateSearchIndex(db, reindexed, true);
     stampContentVersion(db, version);
     tx.commit();
     return result;

@@ -1,5 +1,7 @@
 #include "question_store.h"
 
+#include "search/search_index.h"
+
 #include "question_rules.h"
 
 #include "store/dataset.h"
@@ -93,6 +95,7 @@ void insertQuestion(Database& db, const QString& key, const NewQuestion& q)
         db.exec(QStringLiteral("update tab_fgmc set q=ifnull(q,0)+1 where id in ") + in, asValues(laws));
         db.exec(QStringLiteral("update tab_fgmc set q=ifnull(q,0)+1 where id in ") + in, asValues(groups));
     }
+    updateSearchIndex(db, {key});
     tx.commit();
 }
 
@@ -167,6 +170,7 @@ EditedQuestion saveQuestionEdit(Database& db, const QuestionEdit& e)
         if (!oldLinks.contains(it.key()))
             db.exec(QStringLiteral("update tab_rule set q=ifnull(q,0)+1 where ftid=?"), {it.value()});
     result.editCount = db.scalar(QStringLiteral("select ecount from tab_answ where a1=?"), {e.key}).toLongLong();
+    updateSearchIndex(db, {e.key});
     tx.commit();
     return result;
 }

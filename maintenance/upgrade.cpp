@@ -1,5 +1,7 @@
 #include "upgrade.h"
 
+#include "search/search_index.h"
+
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 
@@ -135,6 +137,12 @@ UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path, UpgradeProblem* pr
             }
             why.table = QStringLiteral("tab_sj");
             db.exec(QStringLiteral("insert into tab_sj(sjbs,cpbs) values(:sjbs,:cpbs)"), {package, product});
+            if (hasSearchIndex(db)) {
+                QStringList merged;
+                for (const QVariantList& r : db.rows(QStringLiteral("select A1 from %1.tab_answ").arg(kAlias)))
+                    merged << r.value(0).toString();
+                updateSearchIndex(db, merged, true);
+            }
             tx.commit();
             why = {};
         }

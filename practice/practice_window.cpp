@@ -142,6 +142,7 @@ void TFrmLxxt::FormShow()
             epLabel2->setText(processValues().CurrentChapterCaption);
         CurrentRecord = 0;
         fcBG_tx->press(0);
+        showStartQuestion();
         epLabel1->restart();
     }
     animation->start();
@@ -151,6 +152,23 @@ void TFrmLxxt::FormShow()
     setFocus();
 }
 
+void TFrmLxxt::showStartQuestion()
+{
+    Dataset& q = questions();
+    const int idField = q.fieldIndex(QStringLiteral("a1"));
+    if (startId_.isEmpty() || idField < 0)
+        return;
+    int record = 0;
+    for (int i = 0; i < q.recordCount() && record == 0; ++i)
+        if (q.valueAt(i, idField).toString().compare(startId_, Qt::CaseInsensitive) == 0)
+            record = i + 1;
+    if (record <= 1)
+        return;
+    while (record > group_.last() && group_.hasNext())
+        SetupGroup(GroupKind::Next, group_.total);
+    if (group_.first <= record && record <= group_.last())
+        fcBG_th->press(record - group_.first);
+}
 
 void TFrmLxxt::fcBG_txChange(int index)
 {

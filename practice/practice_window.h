@@ -86,6 +86,10 @@ public:
     bool OpenPracticeSet(const QString& query, const QVariantList& params = {});
     QString practiceQuery() const { return query_; }
 
+    // Starts at this question (of the loaded set) instead of the first one when the window
+    // shows: its group is shown and it is current. An id not in the set changes nothing.
+    void setStartQuestion(const QString& id) { startId_ = id; }
+
     // The editor restarts the countdown after saving.
     void restartCountdown();
 
@@ -167,6 +171,7 @@ private:
     bool explanationPresent() const;
     Dataset& questions() const;
     void loadButtonPictures();
+    void showStartQuestion();
 
     PracticeVariant variant_;
     EditorOpener editor_;
@@ -175,6 +180,7 @@ private:
     QString query_;
     QString firstId_;
     QSet<QString> answerShown_; // questions whose key the answer panel showed in this window
+    QString startId_;
     std::array<QPixmap, 6> pictures_;
     QPixmap typeUp_, typeDown_;
     QTimer countdown_;

@@ -30,6 +30,9 @@ TEST(CommandTable, MatchesExactlyWithLetterCase)
         {"mnks", CommandKind::MockExam, OpenPattern::None, 1},
         {"mnks5", CommandKind::MockExam, OpenPattern::None, 5},
         {"fx", CommandKind::Review, OpenPattern::Plain, 0},
+        {"ss", CommandKind::Search, OpenPattern::Busy, 0},
+        {"zwd", CommandKind::MasteryMap, OpenPattern::Busy, 0},
+        {"ctb", CommandKind::WrongBook, OpenPattern::Busy, 0},
         {"quit", CommandKind::Quit, OpenPattern::None, 0},
         {"Quit", CommandKind::None, OpenPattern::None, 0},
         {"LX", CommandKind::None, OpenPattern::None, 0},
@@ -44,7 +47,7 @@ TEST(CommandTable, MatchesExactlyWithLetterCase)
     }
     EXPECT_EQ(lookupCommand("fg").document, "htm/启明法规集.htm");
     EXPECT_EQ(lookupCommand("lxfs").document, "htm/发行站及专业书店联系方式.htm");
-    EXPECT_EQ(commandNames().size(), 26);
+    EXPECT_EQ(commandNames().size(), 29);
 }
 
 TEST(QuitCheck, ComparesTodayWithThePlan)

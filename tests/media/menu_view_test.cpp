@@ -27,6 +27,7 @@ const std::set<QString> kCommands = {
     "ksdg", "zsd",  "lx",    "lx2", "lx3",  "lx4",  "lx5",   "szjh",  "szks",  "rz",    "tj",    "sj",    "music", "sztime",
     "fg",   "lxfs", "help", "about", "quit", "cj", "mnks", "mnks2", "mnks3", "mnks4", "mnks5",
     "fx",
+    "ss",   "zwd",  "ctb",
 };
 
 QString shippedMenu()
@@ -127,10 +128,14 @@ TEST_F(MenuViewTest, ArrowKeysAndEnterReachEveryCommand)
             EXPECT_TRUE(sent.isEmpty()) << "choosing a group sends nothing";
             QTest::keyClick(&view, Qt::Key_Right);
             ASSERT_EQ(view.focusedButton(), 0);
-            // Buttons stand in two columns.
-            if (b % 2)
+            // Buttons stand in rows; the columns are the buttons that share the first row.
+            int columns = 1;
+            while (columns < menu.pages[p].buttons.size() &&
+                   view.buttonGeometry(columns).top() == view.buttonGeometry(0).top())
+                ++columns;
+            for (int c = 0; c < b % columns; ++c)
                 QTest::keyClick(&view, Qt::Key_Right);
-            for (int row = 0; row < b / 2; ++row)
+            for (int row = 0; row < b / columns; ++row)
                 QTest::keyClick(&view, Qt::Key_Down);
             ASSERT_EQ(view.focusedButton(), b);
             QTest::keyClick(&view, Qt::Key_Return);
