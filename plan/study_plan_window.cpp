@@ -257,6 +257,8 @@ void TFrmplan::SpeedButton1Click()
         if (itemIndex() >= 0)
             plan.setValue(QStringLiteral("PlanMark"), itemIndex());
         plan.post();
+        if (DM1->journal)
+            DM1->journal->planSaved();
 
         SpeedButton1->setText(kEdit);
         DateEdit1->setEnabled(false);

@@ -1,0 +1,56 @@
+#pragma once
+// Writing this computer's journal to the sync folder and applying the other computers'.
+
+#include <QString>
+#include <QVector>
+
+namespace qiming {
+class TDM1;
+}
+
+namespace qiming::sync {
+
+struct ReviewSchedule;
+
+// From this many new events on, the bank is backed up before they are applied.
+inline constexpr int kBackupThreshold = 200;
+
+// Something about one journal the candidate should hear of.
+struct SyncProblem {
+    enum class Kind {
+        Incomplete,       // still being copied, or damaged: skipped until it reads whole
+        NewerFormat,      // written by a newer version of the program: skipped
+        OtherProduct,     // from a bank of other content: skipped
+        UnknownQuestions, // names questions this bank lacks: skipped
+        NotAJournal,      // a file of our name that is no journal
+        ClockWentBack,    // that computer's clock went back (its events are still in order)
+        WriteFailed,      // this computer's journal could not be written
+    };
+    Kind kind;
+    QString device;
+    QString detail;
+};
+
+// What the candidate is told of a problem, in their words.
+QString problemText(const SyncProblem& problem);
+
+struct SyncReport {
+    int applied = 0;          // new events applied
+    QStringList devices;      // whose events they were
+    QString backup;           // the backup taken first, if one was
+    QVector<SyncProblem> problems;
+};
+
+// Appends this computer's events the journal lacks to `folder`/qiming-<device>.journal, writing
+// the whole file anew when it is missing or does not hold what the bank says was written.
+// Returns false with `error` set when the folder cannot be written.
+bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, QString* error);
+
+// Reads every other computer's journal in `folder` and applies what is new, all in one
+// transaction (after a backup when there is much). A journal that is incomplete, of a newer
+// format, of another product or naming questions this bank lacks is skipped whole and reported.
+// Throws DbError when the bank could not be written; nothing is applied then.
+SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
+                         const ReviewSchedule* review = nullptr);
+
+} // namespace qiming::sync

@@ -1,0 +1,202 @@
+// Computers that have seen the same journals hold the same progress, whatever order the journals
+// arrived in, and their counters agree with the answers they hold.
+
+#include "sync_device.h"
+
+#include "sync/fold.h"
+#include "sync/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+
+namespace qiming::testing {
+namespace {
+
+const QString Q1 = QStringLiteral("030101000001"); // key B, chapter 030101, articles 010001000001 and 010002000001
+const QString Q2 = QStringLiteral("030101000002"); // key ACD
+const QString Q3 = QStringLiteral("030102000001"); // key A
+
+QString integrity(Database& db)
+{
+    return db.scalar(QStringLiteral("pragma integrity_check")).toString();
+}
+
+qint64 count(Database& db, const char* sql)
+{
+    return db.scalar(QString::fromUtf8(sql)).toLongLong();
+}
+
+// The counters follow from the answers the bank holds: every answer counted once, on its day.
+void expectCountersMatchHistory(Database& db, const QString& who)
+{
+    SCOPED_TRACE(who.toStdString());
+    const qint64 answers = count(db, "select count(*) from sync_event where kind='answer'");
+    const qint64 wrong = count(db, "select count(*) from sync_event where kind='answer' and counted & 2");
+    EXPECT_EQ(count(db, "select ifnull(sum(A2),0) from tab_rz"), answers);
+    EXPECT_EQ(count(db, "select ifnull(sum(A3),0) from tab_rz"), wrong);
+    EXPECT_EQ(count(db, "select D1 from tab_kmmc where C1='0'"), answers);
+    EXPECT_EQ(count(db, "select D2 from tab_kmmc where C1='0'"), wrong);
+    // Distinct questions answered, per chapter and per day.
+    EXPECT_EQ(count(db, "select C4 from tab_kmmc where C1='030101'"),
+              count(db, "select count(distinct qid) from sync_event where kind='answer' and qid like '030101%'"));
+    EXPECT_EQ(count(db, "select C4 from tab_kmmc where C1='0'"),
+              count(db, "select count(distinct qid) from sync_event where kind='answer'"));
+    for (const auto& day : db.rows(QStringLiteral("select A1, ifnull(B1,0), ifnull(A2,0) from tab_rz"))) {
+        EXPECT_EQ(day[1].toLongLong(),
+                  db.scalar(QStringLiteral("select count(distinct qid) from sync_event where kind='answer' and day=?"),
+                            {day[0]})
+                      .toLongLong())
+            << day[0].toString().toStdString();
+        EXPECT_EQ(day[2].toLongLong(),
+                  db.scalar(QStringLiteral("select count(*) from sync_event where kind='answer' and day=?"), {day[0]})
+                      .toLongLong());
+    }
+    // Q1 and Q2 rest on article 010001000001.
+    EXPECT_EQ(count(db, "select q2 from tab_rule where ftid='010001000001'"),
+              count(db, "select count(*) from sync_event where kind='answer' and qid in "
+                        "('030101000001','030101000002')"));
+    // Each question's count of answers is its number of answer events.
+    for (const auto& q : db.rows(QStringLiteral("select A1, ifnull(E3,0) from tab_answ")))
+        EXPECT_EQ(q[1].toLongLong(),
+                  db.scalar(QStringLiteral("select count(*) from sync_event where kind='answer' and qid=?"), {q[0]})
+                      .toLongLong())
+            << q[0].toString().toStdString();
+    EXPECT_EQ(integrity(db), QStringLiteral("ok"));
+}
+
+// Three computers study on two days; their clocks differ (C runs 40 s behind, B's is turned back
+// ten minutes on the second day). Between the days one journal travels; at the end all of them.
+// `order` is the order in which the journals reach each computer.
+std::array<QString, 3> runScenario(const std::array<int, 3>& order, std::array<QString, 3>* firstDay = nullptr)
+{
+    SyncDevice a(QStringLiteral("a0000000000000000000000000000000"));
+    SyncDevice b(QStringLiteral("b0000000000000000000000000000000"));
+    SyncDevice c(QStringLiteral("c0000000000000000000000000000000"));
+    std::array<SyncDevice*, 3> all{&a, &b, &c};
+    a.clock = 1'000'000;
+    b.clock = 1'000'000;
+    c.clock = 1'000'000 - 40'000;
+
+    // Day one, interleaved: the first answers to Q1 on A (wrong) and B (right), the same note
+    // edited on A and B without either seeing the other.
+    a.answer(Q1, "A", 1000);
+    b.answer(Q1, "B", 1500);
+    c.answer(Q2, "ACD", 1800);
+    a.answer(Q3, "A", 1000);
+    c.answer(Q1, "C", 100);
+    b.answer(Q2, "AB", 600);
+    a.note(Q1, QStringLiteral("A 的笔记"));
+    b.note(Q1, QStringLiteral("B 的笔记"));
+    a.plan(80, QStringLiteral("2026-10-01"));
+    a.study(QStringLiteral("0:10:00"));
+    b.study(QStringLiteral("0:05:00"));
+    c.study(QStringLiteral("0:01:00"));
+    for (SyncDevice* d : all)
+        d->writeJournal();
+
+    // Between the days only the first journal of the order travels.
+    SyncDevice* first = all[size_t(order[0])];
+    for (SyncDevice* d : all)
+        if (d != first)
+            d->receive(*first);
+    if (firstDay)
+        for (size_t i = 0; i < 3; ++i)
+            (*firstDay)[i] = all[i]->snapshot();
+
+    // Day two.
+    for (SyncDevice* d : all) {
+        d->bank.setToday(QDate(2026, 3, 8));
+        d->openWindow();
+        d->clock += 86'400'000;
+    }
+    b.answer(Q1, "C", 1000);
+    b.clock -= 600'000; // B's clock is turned back behind its last answer
+    a.answer(Q1, "B", 1200);
+    c.discard(Q3, true);
+    c.answer(Q1, "B", 1500);
+    a.answer(Q2, "ACD", 100);
+    b.plan(90, QStringLiteral("2026-10-08"), 200);
+    b.answer(Q3, "B", 300);
+    c.discard(Q3, false, 400);
+    a.answer(Q1, "A", 500);
+    b.note(Q2, QStringLiteral("只在 B 上写的笔记"));
+    for (SyncDevice* d : all)
+        d->study(QStringLiteral("0:02:30"));
+    EXPECT_TRUE(b.recorder->clockWentBack());
+    for (SyncDevice* d : all)
+        d->writeJournal();
+
+    for (int from : order)
+        for (SyncDevice* d : all)
+            if (d != all[size_t(from)])
+                d->receive(*all[size_t(from)]);
+    // Everything again: nothing new must change anything.
+    std::array<QString, 3> result;
+    for (size_t i = 0; i < 3; ++i) {
+        result[i] = all[i]->snapshot();
+        for (int from : order) {
+            if (size_t(from) != i) {
+                EXPECT_EQ(all[i]->receive(*all[size_t(from)]).applied, 0);
+            }
+        }
+        EXPECT_EQ(all[i]->snapshot(), result[i]);
+        expectCountersMatchHistory(all[i]->db(), all[i]->device);
+    }
+    return result;
+}
+
+TEST(SyncConvergence, EveryOrderOfJournalsEndsInTheSameProgress)
+{
+    std::array<int, 3> order{0, 1, 2};
+    QString reference;
+    int orders = 0;
+    do {
+        SCOPED_TRACE(QStringLiteral("order %1%2%3").arg(order[0]).arg(order[1]).arg(order[2]).toStdString());
+        const std::array<QString, 3> banks = runScenario(order);
+        if (reference.isEmpty())
+            reference = banks[0];
+        for (const QString& bank : banks)
+            EXPECT_EQ(bank.toStdString(), reference.toStdString());
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 6);
+
+    // What the fold made of it, by the rules of a single computer: Q1's answers in time order are
+    // C "C" (its clock is behind), A "A", B "B" on day one, then C "B", B "C", A "B", A "A" on
+    // day two: balance -3, -4, -3, -2, -3, -2, -3 after seven answers. Q3, discarded and taken
+    // back on C before B answered it, ends with B's answer.
+    EXPECT_TRUE(reference.contains(QStringLiteral("030101000001|2026-03-08|A|7|-3|0|")))
+        << reference.toStdString();
+    EXPECT_TRUE(reference.contains(QStringLiteral("030102000001|2026-03-08|B|2|-1|0|"))) << reference.toStdString();
+    // Both notes written without seeing each other are kept, the later one first.
+    EXPECT_TRUE(reference.contains(QStringLiteral("B 的笔记\n\n〔较早的笔记 2026-03-07〕\nA 的笔记")));
+    // The later plan wins.
+    EXPECT_TRUE(reference.contains(QStringLiteral("plan\n0|90|60|2026-10-08\n")));
+    // Three days' study of 10, 5 and 1 minutes and three of 2:30 on the second day.
+    EXPECT_TRUE(reference.contains(QStringLiteral("|00:16:00\n")));
+    EXPECT_TRUE(reference.contains(QStringLiteral("|00:07:30\n")));
+}
+
+TEST(SyncConvergence, LocalProgressMatchesTheFoldAfterEveryAnswer)
+{
+    // What a computer shows right after an answer is what the fold of its events gives.
+    SyncDevice a(QStringLiteral("a0000000000000000000000000000000"));
+    a.answer(Q1, "A");
+    a.answer(Q1, "B");
+    a.discard(Q1, true);
+    a.openWindow();
+    a.answer(Q1, "B");
+    const QString live = a.snapshot();
+    a.db().exec(QStringLiteral("update tab_answ set E3=99, E4=5 where A1=?"), {Q1});
+    sync::refoldQuestion(a.dm(), Q1);
+    EXPECT_EQ(a.snapshot(), live);
+    EXPECT_TRUE(live.contains(QStringLiteral("030101000001|2026-03-07|B|3|-1|1|"))) << live.toStdString();
+}
+
+} // namespace
+} // namespace qiming::testing
