@@ -139,7 +139,7 @@ void TFrmConfig::showSyncFolder()
     const QString shown = folder.isEmpty() ? QStringLiteral("未开启") : QDir::toNativeSeparators(folder);
     SyncFolderLabel->setText(SyncFolderLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle, SyncFolderLabel->width()));
     SyncFolderLabel->setToolTip(folder);
-    SyncButton->setText(folder.isEmpty() ? QStringLiteral("开启…") : QStringLiteral("关闭"));
+    SyncButton->setText(folder.isEmpty() ? QStringLiteral("开启…") : QStringLiteral("停用"));
 }
 
 void TFrmConfig::SyncButtonClick()

@@ -20,6 +20,7 @@ public:
         QString window;           // "practice" or "exam"
         bool wrong = false;
         bool movedHistory = true; // e1..e4 of the question moved (an exam answer may count only)
+        bool revealed = false;    // given after the answer panel was opened
         bool firstToday = true;
         bool previousWrong = true;
         bool firstAnswer = true;

@@ -190,6 +190,7 @@ void refoldQuestion(TDM1& dm, const QString& question, const ReviewSchedule* rev
     s.f1 = base[4].toLongLong();
     const bool folding = review && review->step;
     QByteArray schedule = folding && review->start ? review->start(s) : QByteArray();
+    qint64 lastAt = 0;
 
     const auto events = db.rows(QStringLiteral("select device, seq, ord, kind, day, body, counted from sync_event "
                                                "where qid=? and before_base=0 and kind in ('answer','discard') "
@@ -227,12 +228,14 @@ void refoldQuestion(TDM1& dm, const QString& question, const ReviewSchedule* rev
             s.e2 = answer;
             s.e1 = day;
         }
-        // The review schedule's step for this answer goes here, in fold order.
+        // The review schedule's step for this answer, in fold order. Its time is the wall clock of
+        // the computer that recorded it, never earlier than the step before (clocks differ).
         if (folding) {
             const int rating = facts.wrong ? ReviewSchedule::Again
                                : body.value(QStringLiteral("r")).toBool() ? ReviewSchedule::Hard
                                                                           : ReviewSchedule::Good;
-            schedule = review->step(schedule, rating, QDateTime::fromMSecsSinceEpoch(e[2].toLongLong(), Qt::UTC));
+            lastAt = std::max(lastAt, body.value(QStringLiteral("t")).toInteger());
+            schedule = review->step(schedule, rating, QDateTime::fromMSecsSinceEpoch(lastAt, Qt::UTC));
         }
     }
 

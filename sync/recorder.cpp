@@ -91,7 +91,8 @@ void JournalRecorder::answerRecorded(const Answer& a)
     QJsonObject f{{QStringLiteral("a"), a.answer},
                   {QStringLiteral("x"), a.wrong},
                   {QStringLiteral("w"), a.window},
-                  {QStringLiteral("h"), a.movedHistory}};
+                  {QStringLiteral("h"), a.movedHistory},
+                  {QStringLiteral("r"), a.revealed}};
     record(QStringLiteral("answer"), a.question, f, encodeFacts(facts), !hasBase);
     // Normally changes nothing; it brings the question and its counters to the fold where the
     // answer as recorded differs from it (an exam answer counted from the paper's copy).

@@ -198,5 +198,43 @@ TEST(SyncConvergence, LocalProgressMatchesTheFoldAfterEveryAnswer)
     EXPECT_TRUE(live.contains(QStringLiteral("030101000001|2026-03-07|B|3|-1|1|"))) << live.toStdString();
 }
 
+TEST(SyncConvergence, ReviewScheduleStepsInFoldOrderWhateverTheArrival)
+{
+    // A stand-in schedule: the ratings of a question's answers in fold order, after its base.
+    sync::ReviewSchedule schedule;
+    schedule.start = [](const sync::QuestionState& base) { return QByteArray::number(base.e3) + ':'; };
+    schedule.step = [](const QByteArray& state, int rating, const QDateTime&) { return state + QByteArray::number(rating); };
+    schedule.store = [](Database& db, const QString& question, const QByteArray& state) {
+        db.exec(QStringLiteral("create table if not exists review_probe (A1 TEXT PRIMARY KEY, state TEXT)"));
+        db.exec(QStringLiteral("insert or replace into review_probe values (?, ?)"), {question, QString::fromLatin1(state)});
+    };
+    QStringList results;
+    for (bool aFirst : {true, false}) {
+        SyncDevice a(QStringLiteral("a0000000000000000000000000000000"));
+        SyncDevice b(QStringLiteral("b0000000000000000000000000000000"));
+        for (SyncDevice* d : {&a, &b})
+            d->recorder->review = &schedule;
+        a.clock = 1000;
+        b.clock = 1500;
+        a.answer(Q1, "A");  // 2000: Again
+        b.answer(Q1, "B");  // 2500: Good
+        a.answer(Q1, "B");  // 3000: Good
+        b.answer(Q1, "C");  // 3500: Again
+        a.writeJournal();
+        b.writeJournal();
+        if (aFirst) {
+            b.receive(a);
+            a.receive(b);
+        } else {
+            a.receive(b);
+            b.receive(a);
+        }
+        for (SyncDevice* d : {&a, &b})
+            results << d->db().scalar("select state from review_probe where A1=?", {Q1}).toString();
+    }
+    for (const QString& r : results)
+        EXPECT_EQ(r, QStringLiteral("0:1331"));
+}
+
 } // namespace
 } // namespace qiming::testing

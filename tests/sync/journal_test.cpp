@@ -43,7 +43,7 @@ bool hasProblem(const sync::SyncReport& r, Kind kind)
     return false;
 }
 
-struct Pair : ::testing::Test {
+struct SyncPair : ::testing::Test {
     SyncDevice a{QStringLiteral("a0000000000000000000000000000000")};
     SyncDevice b{QStringLiteral("b0000000000000000000000000000000")};
     void SetUp() override
@@ -90,7 +90,7 @@ TEST(SyncJournal, DeviceIdIsMadeOnceAndKept)
     EXPECT_TRUE(sync::syncFolder(settings).isEmpty()); // off by default
 }
 
-TEST_F(Pair, AppliesAnotherComputersAnswersAndNotes)
+TEST_F(SyncPair, AppliesAnotherComputersAnswersAndNotes)
 {
     const sync::SyncReport r = b.receive(a);
     EXPECT_EQ(r.applied, 3);
@@ -101,7 +101,7 @@ TEST_F(Pair, AppliesAnotherComputersAnswersAndNotes)
     EXPECT_EQ(b.db().scalar("select A2 || '/' || A3 from tab_rz where A1='2026-03-07'").toString(), QStringLiteral("2/1"));
 }
 
-TEST_F(Pair, UnfinishedJournalIsSkippedUntilComplete)
+TEST_F(SyncPair, UnfinishedJournalIsSkippedUntilComplete)
 {
     const QByteArray whole = readAll(a.journalPath());
     const QString before = b.snapshot();
@@ -120,7 +120,7 @@ TEST_F(Pair, UnfinishedJournalIsSkippedUntilComplete)
     EXPECT_EQ(b.db().scalar("pragma integrity_check").toString(), QStringLiteral("ok"));
 }
 
-TEST_F(Pair, NewerFormatOtherProductAndUnknownQuestionsAreSkippedWhole)
+TEST_F(SyncPair, NewerFormatOtherProductAndUnknownQuestionsAreSkippedWhole)
 {
     const QByteArray whole = readAll(a.journalPath());
     const QString before = b.snapshot();
@@ -155,7 +155,7 @@ TEST_F(Pair, NewerFormatOtherProductAndUnknownQuestionsAreSkippedWhole)
     EXPECT_EQ(b.db().scalar("select count(*) from sync_event").toLongLong(), 0);
 }
 
-TEST_F(Pair, ClockGoingBackKeepsOrderAndIsReported)
+TEST_F(SyncPair, ClockGoingBackKeepsOrderAndIsReported)
 {
     a.clock -= 3'600'000; // an hour back
     a.answer(Q1, "B");
@@ -170,7 +170,7 @@ TEST_F(Pair, ClockGoingBackKeepsOrderAndIsReported)
               QStringLiteral("B/2/-2"));
 }
 
-TEST_F(Pair, OwnJournalIsRewrittenWhenItDoesNotHoldWhatWasWritten)
+TEST_F(SyncPair, OwnJournalIsRewrittenWhenItDoesNotHoldWhatWasWritten)
 {
     // Replaced by an older copy (a backup put back, a sync tool restoring a version).
     const QByteArray first = readAll(a.journalPath());
@@ -184,7 +184,24 @@ TEST_F(Pair, OwnJournalIsRewrittenWhenItDoesNotHoldWhatWasWritten)
     EXPECT_EQ(j.events.size(), 5);
 }
 
-TEST_F(Pair, SwitchingOffAndOnStartsFromTheBankAsItIs)
+TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
+{
+    // Alternating answers, each one counted: enough events to call for a backup.
+    for (int i = 0; a.db().scalar("select count(*) from sync_event").toLongLong() < sync::kBackupThreshold; ++i)
+        a.answer(Q1, i % 2 ? "A" : "B");
+    a.writeJournal();
+    const sync::SyncReport r = b.receive(a);
+    EXPECT_GE(r.applied, sync::kBackupThreshold);
+    ASSERT_FALSE(r.backup.isEmpty());
+    Database copy;
+    copy.open(r.backup, Database::OpenMode::ReadOnly);
+    // The backup holds the bank as it was before: none of A's answers.
+    EXPECT_EQ(copy.scalar("select ifnull(E3,0) from tab_answ where A1=?", {Q1}).toLongLong(), 0);
+    EXPECT_EQ(b.db().scalar("select E3 from tab_answ where A1=?", {Q1}).toLongLong(),
+              a.db().scalar("select E3 from tab_answ where A1=?", {Q1}).toLongLong());
+}
+
+TEST_F(SyncPair, SwitchingOffAndOnStartsFromTheBankAsItIs)
 {
     b.receive(a);
     sync::stopRecording(b.db());

@@ -87,7 +87,7 @@ sync::SyncReport SyncDevice::receive(const SyncDevice& from)
 
 sync::SyncReport SyncDevice::applyInbox()
 {
-    return sync::applyJournals(dm(), inbox(), device);
+    return sync::applyJournals(dm(), inbox(), device, recorder->review);
 }
 
 QString SyncDevice::snapshot()
