@@ -61,12 +61,16 @@ QString problemText(const SyncProblem& p)
         return QStringLiteral("有一台电脑的时钟曾被往回调过。学习记录仍按先后顺序合并，请检查那台电脑的日期和时间。");
     case K::WriteFailed:
         return QStringLiteral("无法写入同步文件夹，本机的学习记录暂时没有同步出去：%1").arg(p.detail);
+    case K::JournalAhead:
+        return QStringLiteral("同步文件夹中本机的学习记录比本机题库中的还多：可能另一台电脑复制了本机的设置，"
+                              "或题库刚从备份恢复。为免覆盖，本机暂停写出学习记录。");
     }
     return QString();
 }
 
-bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, QString* error)
+bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, SyncProblem* problem)
 {
+    using K = SyncProblem::Kind;
     Database& db = dm.ADOCn1;
     ensureSyncTables(db);
     const QString path = QDir(folder).filePath(journalFileName(device));
@@ -79,22 +83,29 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, QSt
     // The file must hold exactly the first `written` events to be appended to; anything else
     // (missing, replaced, damaged) is written whole again.
     bool whole = true;
-    if (written > 0 && QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path)) {
         const JournalFile j = readJournal(path);
-        whole = !(j.status == JournalFile::Status::Ok && j.device == device && j.events.size() == written);
+        // More of this computer's events than the bank holds: another computer writes under this
+        // device id (a copied configuration) or the bank was put back from a backup. Writing would
+        // destroy them, so the file is left alone.
+        if (j.status == JournalFile::Status::Ok && j.device == device && j.events.size() > last) {
+            *problem = {K::JournalAhead, device,
+                        QStringLiteral("%1 / %2").arg(j.events.size()).arg(last)};
+            return false;
+        }
+        whole = !(written > 0 && j.status == JournalFile::Status::Ok && j.device == device && j.events.size() == written);
     }
     QVector<QByteArray> lines;
     for (const auto& row : db.rows(QStringLiteral("select body from sync_event where device=? and seq>? order by seq"),
                                    {device, whole ? 0 : written}))
         lines << row[0].toString().toUtf8();
-    if (!QDir().mkpath(folder)) {
-        *error = QDir::toNativeSeparators(folder);
+    QString error = QDir::toNativeSeparators(folder);
+    const bool ok = QDir().mkpath(folder) && (whole ? rewriteJournal(path, productId(db), device, lines, &error)
+                                                     : appendToJournal(path, lines, &error));
+    if (!ok) {
+        *problem = {K::WriteFailed, device, error};
         return false;
     }
-    const bool ok = whole ? rewriteJournal(path, productId(db), device, lines, error)
-                          : appendToJournal(path, lines, error);
-    if (!ok)
-        return false;
     db.exec(QStringLiteral("insert into sync_device (device, written) values (?, ?) "
                            "on conflict(device) do update set written=excluded.written"),
             {device, last});

@@ -25,6 +25,7 @@ struct SyncProblem {
         NotAJournal,      // a file of our name that is no journal
         ClockWentBack,    // that computer's clock went back (its events are still in order)
         WriteFailed,      // this computer's journal could not be written
+        JournalAhead,     // this computer's journal holds events its bank lacks: left alone
     };
     Kind kind;
     QString device;
@@ -43,8 +44,8 @@ struct SyncReport {
 
 // Appends this computer's events the journal lacks to `folder`/qiming-<device>.journal, writing
 // the whole file anew when it is missing or does not hold what the bank says was written.
-// Returns false with `error` set when the folder cannot be written.
-bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, QString* error);
+// Returns false with `problem` set when it could not be written.
+bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, SyncProblem* problem);
 
 // Reads every other computer's journal in `folder` and applies what is new, all in one
 // transaction (after a backup when there is much). A journal that is incomplete, of a newer

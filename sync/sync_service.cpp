@@ -63,10 +63,10 @@ void SyncService::writeJournal()
 {
     if (!recorder_)
         return;
-    QString error;
+    SyncProblem problem{SyncProblem::Kind::WriteFailed, device_, QString()};
     try {
-        if (!writeOwnJournal(dm_, folder_, device_, &error))
-            tell(problemText({SyncProblem::Kind::WriteFailed, device_, error}));
+        if (!writeOwnJournal(dm_, folder_, device_, &problem))
+            tell(problemText(problem));
     } catch (const DbError& e) {
         tell(e.userMessage(QStringLiteral("同步")));
     }

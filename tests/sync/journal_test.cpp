@@ -184,6 +184,23 @@ TEST_F(SyncPair, OwnJournalIsRewrittenWhenItDoesNotHoldWhatWasWritten)
     EXPECT_EQ(j.events.size(), 5);
 }
 
+TEST_F(SyncPair, OwnJournalAheadOfTheBankIsLeftAlone)
+{
+    // Another computer wrote two more events under A's id (a copied configuration).
+    SyncDevice clone(a.device);
+    clone.clock = 5'000'000;
+    for (const char* answer : {"A", "B", "C", "D", "A"})
+        clone.answer(Q1, answer);
+    clone.writeJournal();
+    const QByteArray cloned = readAll(clone.journalPath());
+    writeAll(a.journalPath(), cloned);
+    a.answer(Q2, "B");
+    sync::SyncProblem problem{};
+    EXPECT_FALSE(sync::writeOwnJournal(a.dm(), a.outbox(), a.device, &problem));
+    EXPECT_EQ(problem.kind, Kind::JournalAhead);
+    EXPECT_EQ(readAll(a.journalPath()), cloned);
+}
+
 TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
 {
     // Alternating answers, each one counted: enough events to call for a backup.

@@ -42,6 +42,13 @@ TEST(SyncSettingsRow, ChoosesAndClearsTheSyncFolder)
     EXPECT_TRUE(sync::syncFolder(QSettings(QStringLiteral("qiming"), QStringLiteral("qiming"))).isEmpty());
     EXPECT_EQ(w.SyncFolderLabel->text(), QStringLiteral("未开启"));
     modal::setFileHook(previous);
+
+    // The answer-time form has no sync row.
+    TFrmConfig times;
+    times.arrangeForAnswerTimes();
+    times.show();
+    EXPECT_FALSE(times.SyncButton->isVisible());
+    EXPECT_FALSE(times.SyncFolderLabel->isVisible());
 }
 
 } // namespace

@@ -72,9 +72,9 @@ void SyncDevice::study(const QString& elapsed, qint64 step)
 
 void SyncDevice::writeJournal()
 {
-    QString error;
-    if (!sync::writeOwnJournal(dm(), outbox(), device, &error))
-        throw std::runtime_error(error.toStdString());
+    sync::SyncProblem problem{};
+    if (!sync::writeOwnJournal(dm(), outbox(), device, &problem))
+        throw std::runtime_error(problem.detail.toStdString());
 }
 
 sync::SyncReport SyncDevice::receive(const SyncDevice& from)
