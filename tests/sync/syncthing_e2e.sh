@@ -13,6 +13,8 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # QIMING_E2E_LOGS=<folder> keeps the Syncthing logs for a look afterwards.
+  [[ -n ${QIMING_E2E_LOGS:-} ]] && cp "$root"/st?.log "$QIMING_E2E_LOGS"/ 2>/dev/null
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -31,7 +33,7 @@ export STNODEFAULTFOLDER=1 STNOUPGRADE=1 STNORESTART=1
 for i in 1 2; do
   mkdir -p "$root/home$i" "$root/sync$i/.stfolder" "$root/st$i"
   cp "$bank" "$root/home$i/bank.mdb"
-  HOME=$root/home$i syncthing generate --home="$root/st$i" --no-default-folder --skip-port-probing >/dev/null
+  HOME=$root/home$i syncthing generate --home="$root/st$i" --no-default-folder --skip-port-probing >/dev/null 2>&1
   id[$i]=$(HOME=$root/home$i syncthing serve --home="$root/st$i" --device-id)
   port[$i]=$(free_port)
 done
