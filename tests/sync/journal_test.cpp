@@ -3,6 +3,7 @@
 
 #include "sync_device.h"
 
+#include "exam/archive.h"
 #include "sync/device.h"
 #include "sync/journal.h"
 #include "sync/sync_tables.h"
@@ -199,6 +200,30 @@ TEST_F(SyncPair, OwnJournalAheadOfTheBankIsLeftAlone)
     EXPECT_FALSE(sync::writeOwnJournal(a.dm(), a.outbox(), a.device, &problem));
     EXPECT_EQ(problem.kind, Kind::JournalAhead);
     EXPECT_EQ(readAll(a.journalPath()), cloned);
+}
+
+TEST_F(SyncPair, MockExamResultsCountInTheArchiveFiguresUntilRemoved)
+{
+    const ArchiveStats before = archiveStats(b.db(), 72);
+    a.clock += 1000;
+    a.recorder->paperGraded(QStringLiteral("tab_exam7"), 1, 80, QStringLiteral("1:10:00"));
+    a.clock += 1000;
+    a.recorder->paperGraded(QStringLiteral("tab_exam8"), 1, 60, QStringLiteral("0:50:00"));
+    a.writeJournal();
+    b.receive(a);
+    ArchiveStats s = archiveStats(b.db(), 72);
+    EXPECT_EQ(s.papers, before.papers + 2);
+    EXPECT_EQ(s.passes, before.passes + 1);
+    EXPECT_EQ(s.average, 70);
+    // Never listed as a paper to review.
+    EXPECT_EQ(b.db().scalar("select count(*) from tab_cj").toLongLong(), 0);
+    // Deleted on A (below the pass mark when its review closed): gone from B's figures too.
+    a.recorder->paperRemoved(QStringLiteral("tab_exam8"));
+    a.writeJournal();
+    b.receive(a);
+    s = archiveStats(b.db(), 72);
+    EXPECT_EQ(s.papers, 1);
+    EXPECT_EQ(s.average, 80);
 }
 
 TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
