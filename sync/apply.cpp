@@ -25,6 +25,8 @@ constexpr qint64 kClockSlackMs = 60 * 1000;
 struct Batch {
     QString device;
     QVector<JournalEvent> events;
+    QString path;
+    qint64 size = 0, modified = 0;
 };
 
 // Adds a study time of another computer to that day's log, as the day's own window would.
@@ -112,7 +114,8 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
     return true;
 }
 
-SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device, const ReviewSchedule* review)
+SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device, const ReviewSchedule* review,
+                         JournalCache* cache)
 {
     SyncReport report;
     Database& db = dm.ADOCn1;
@@ -127,7 +130,14 @@ SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
         const QString owner = deviceOfJournalFile(name);
         if (owner.isEmpty() || owner == device)
             continue;
-        const JournalFile j = readJournal(dir.filePath(name));
+        const QFileInfo file(dir.filePath(name));
+        const JournalCache::Seen seen{
+            file.size(), file.lastModified().toMSecsSinceEpoch(),
+            db.scalar(QStringLiteral("select ifnull(max(applied),0) from sync_device where device=?"), {owner})
+                .toLongLong()};
+        if (cache && cache->seen.value(file.filePath(), {-1, -1, -1}) == seen)
+            continue;
+        const JournalFile j = readJournal(file.filePath());
         switch (j.status) {
         case JournalFile::Status::Missing:
             continue;
@@ -153,7 +163,7 @@ SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
         }
         const qint64 applied =
             db.scalar(QStringLiteral("select applied from sync_device where device=?"), {owner}).toLongLong();
-        Batch batch{owner, {}};
+        Batch batch{owner, {}, file.filePath(), seen.size, seen.modified};
         std::set<QString> questions;
         qint64 lastWall = -1;
         bool clockBack = false;
@@ -169,8 +179,11 @@ SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
             if (!q.isEmpty())
                 questions.insert(q);
         }
-        if (batch.events.isEmpty())
+        if (batch.events.isEmpty()) {
+            if (cache)
+                cache->seen.insert(file.filePath(), seen);
             continue;
+        }
         // Applied whole or not at all: one unknown question stops the journal.
         QStringList unknown;
         for (const QString& q : questions)
@@ -259,6 +272,9 @@ SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
                                    "else printf('%2.2f', (D1 - ifnull(D2,0)) * 100.0 / D1) end"));
         tx.commit();
     }
+    if (cache)
+        for (const Batch& b : batches)
+            cache->seen.insert(b.path, {b.size, b.modified, b.events.last().seq});
     // Row sets read before hold values the bank no longer has.
     for (Dataset* set : {&dm.Cn1Table_rz, &dm.Cn1Table_plan, &dm.Cn1Table_kmmc})
         if (set->isOpen())

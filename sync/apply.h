@@ -1,6 +1,7 @@
 #pragma once
 // Writing this computer's journal to the sync folder and applying the other computers'.
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -47,11 +48,24 @@ struct SyncReport {
 // Returns false with `problem` set when it could not be written.
 bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, SyncProblem* problem);
 
+// The journals found complete and fully applied: what their files and the bank looked like
+// then. A journal whose file and applied count are still the same is not read again.
+struct JournalCache {
+    struct Seen {
+        qint64 size, modified, applied;
+        bool operator==(const Seen& o) const
+        {
+            return size == o.size && modified == o.modified && applied == o.applied;
+        }
+    };
+    QHash<QString, Seen> seen;
+};
+
 // Reads every other computer's journal in `folder` and applies what is new, all in one
 // transaction (after a backup when there is much). A journal that is incomplete, of a newer
 // format, of another product or naming questions this bank lacks is skipped whole and reported.
 // Throws DbError when the bank could not be written; nothing is applied then.
 SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
-                         const ReviewSchedule* review = nullptr);
+                         const ReviewSchedule* review = nullptr, JournalCache* cache = nullptr);
 
 } // namespace qiming::sync

@@ -80,7 +80,7 @@ void SyncService::syncNow()
         return;
     writeJournal();
     try {
-        const SyncReport report = applyJournals(dm_, folder_, device_, review);
+        const SyncReport report = applyJournals(dm_, folder_, device_, review, &journals_);
         for (const SyncProblem& p : report.problems)
             tell(problemText(p));
         if (report.applied > 0)

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<JournalRecorder> recorder_;
     bool writeQueued_ = false;
     QSet<QString> told_;
+    JournalCache journals_;
 };
 
 } // namespace qiming::sync

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -224,6 +226,27 @@ TEST_F(SyncPair, MockExamResultsCountInTheArchiveFiguresUntilRemoved)
     s = archiveStats(b.db(), 72);
     EXPECT_EQ(s.papers, 1);
     EXPECT_EQ(s.average, 80);
+}
+
+TEST_F(SyncPair, UnchangedJournalsAreNotReadAgain)
+{
+    b.receive(a);
+    sync::JournalCache cache;
+    EXPECT_EQ(sync::applyJournals(b.dm(), b.inbox(), b.device, nullptr, &cache).applied, 0);
+    ASSERT_EQ(cache.seen.size(), 1);
+    // Garbled in place, same size and time: not read again, so nothing is reported.
+    QFile file(inboxCopy());
+    const QDateTime modified = QFileInfo(file).lastModified();
+    QByteArray bytes = readAll(inboxCopy());
+    bytes[bytes.size() - 5] = '#';
+    writeAll(inboxCopy(), bytes);
+    file.open(QIODevice::ReadWrite);
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+    file.close();
+    EXPECT_TRUE(sync::applyJournals(b.dm(), b.inbox(), b.device, nullptr, &cache).problems.isEmpty());
+    // The bank no longer holds what was applied (put back from a backup): read again.
+    b.db().exec("update sync_device set applied=0");
+    EXPECT_TRUE(hasProblem(sync::applyJournals(b.dm(), b.inbox(), b.device, nullptr, &cache), Kind::Incomplete));
 }
 
 TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
