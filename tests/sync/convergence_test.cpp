@@ -11,8 +11,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <random>
 
 namespace qiming::testing {
 namespace {
@@ -41,11 +45,20 @@ void expectCountersMatchHistory(Database& db, const QString& who)
     EXPECT_EQ(count(db, "select ifnull(sum(A3),0) from tab_rz"), wrong);
     EXPECT_EQ(count(db, "select D1 from tab_kmmc where C1='0'"), answers);
     EXPECT_EQ(count(db, "select D2 from tab_kmmc where C1='0'"), wrong);
-    // Distinct questions answered, per chapter and per day.
+    // Questions answered at least once: one first answer per question (none when it was
+    // discarded before it was ever answered, as a discarded question is no longer new).
+    EXPECT_EQ(count(db, "select count(*) from (select qid from sync_event where kind='answer' and counted & 8 "
+                        "group by qid having count(*) > 1)"),
+              0);
     EXPECT_EQ(count(db, "select C4 from tab_kmmc where C1='030101'"),
-              count(db, "select count(distinct qid) from sync_event where kind='answer' and qid like '030101%'"));
+              count(db, "select count(*) from sync_event where kind='answer' and counted & 8 and qid like '030101%'"));
     EXPECT_EQ(count(db, "select C4 from tab_kmmc where C1='0'"),
-              count(db, "select count(distinct qid) from sync_event where kind='answer'"));
+              count(db, "select count(*) from sync_event where kind='answer' and counted & 8"));
+    EXPECT_EQ(count(db, "select count(*) from sync_event where kind='answer' and counted & 8"),
+              count(db, "select count(*) from (select qid, min(ord) as o from sync_event where kind='answer' "
+                        "group by qid) f where not exists (select 1 from sync_event d where d.kind='discard' "
+                        "and json_extract(d.body, '$.on') and d.qid=f.qid and d.ord < f.o)"));
+    // Per day: the distinct questions answered that day.
     for (const auto& day : db.rows(QStringLiteral("select A1, ifnull(B1,0), ifnull(A2,0) from tab_rz"))) {
         EXPECT_EQ(day[1].toLongLong(),
                   db.scalar(QStringLiteral("select count(distinct qid) from sync_event where kind='answer' and day=?"),
@@ -180,6 +193,68 @@ TEST(SyncConvergence, EveryOrderOfJournalsEndsInTheSameProgress)
     // Three days' study of 10, 5 and 1 minutes and three of 2:30 on the second day.
     EXPECT_TRUE(reference.contains(QStringLiteral("|00:16:00\n")));
     EXPECT_TRUE(reference.contains(QStringLiteral("|00:07:30\n")));
+}
+
+TEST(SyncConvergence, RandomSessionsWithPartialExchangesConverge)
+{
+    // Three computers over five days: random answers, discards and notes, clocks that drift and
+    // jump back, journals carried between random pairs after each day, everything at the end in
+    // a random order.
+    const QStringList questions{Q1, Q2, Q3};
+    const QStringList answers{"A", "B", "C", "D", "ACD", "AB"};
+    int events = 0;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        SyncDevice a(QStringLiteral("a0000000000000000000000000000000"));
+        SyncDevice b(QStringLiteral("b0000000000000000000000000000000"));
+        SyncDevice c(QStringLiteral("c0000000000000000000000000000000"));
+        std::array<SyncDevice*, 3> all{&a, &b, &c};
+        for (SyncDevice* d : all)
+            d->clock = 1'000'000 + random.bounded(100'000);
+        for (int day = 0; day < 5; ++day) {
+            for (SyncDevice* d : all) {
+                d->bank.setToday(QDate(2026, 3, 7).addDays(day));
+                d->openWindow();
+                d->clock += 86'400'000 - (random.bounded(10) == 0 ? 3'600'000 : 0);
+                for (int i = random.bounded(3, 10); i > 0; --i) {
+                    const QString q = questions[int(random.bounded(3))];
+                    const qint64 step = random.bounded(1, 5000);
+                    switch (random.bounded(8)) {
+                    case 0:
+                        d->discard(q, random.bounded(2) == 0, step);
+                        break;
+                    case 1:
+                        d->note(q, QStringLiteral("%1 的笔记 %2").arg(d->device.left(1)).arg(i), step);
+                        break;
+                    default:
+                        d->answer(q, answers[int(random.bounded(answers.size()))], step);
+                    }
+                }
+                d->study(QStringLiteral("0:0%1:00").arg(random.bounded(1, 9)));
+                d->writeJournal();
+            }
+            for (int n = random.bounded(4); n > 0; --n) {
+                SyncDevice* from = all[random.bounded(3)];
+                SyncDevice* to = all[random.bounded(3)];
+                if (from != to)
+                    to->receive(*from);
+            }
+        }
+        std::array<int, 3> order{0, 1, 2};
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        for (int from : order)
+            for (SyncDevice* d : all)
+                if (d != all[size_t(from)])
+                    d->receive(*all[size_t(from)]);
+        const QString reference = a.snapshot();
+        for (SyncDevice* d : all) {
+            EXPECT_EQ(d->snapshot().toStdString(), reference.toStdString()) << d->device.toStdString();
+            expectCountersMatchHistory(d->db(), d->device);
+        }
+        events += int(a.db().scalar(QStringLiteral("select count(*) from sync_event")).toLongLong());
+    }
+    std::printf("random sessions: 8 seeds, %d events in all\n", events);
 }
 
 TEST(SyncConvergence, LocalProgressMatchesTheFoldAfterEveryAnswer)
