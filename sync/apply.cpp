@@ -101,9 +101,11 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
     for (const auto& row : db.rows(QStringLiteral("select body from sync_event where device=? and seq>? order by seq"),
                                    {device, whole ? 0 : written}))
         lines << row[0].toString().toUtf8();
+    // A folder that is not there (a stick not plugged in, a share not mounted) is never made
+    // here: the events wait in the bank until it is back.
     QString error = QDir::toNativeSeparators(folder);
-    const bool ok = QDir().mkpath(folder) && (whole ? rewriteJournal(path, productId(db), device, lines, &error)
-                                                     : appendToJournal(path, lines, &error));
+    const bool ok = QFileInfo(folder).isDir() && (whole ? rewriteJournal(path, productId(db), device, lines, &error)
+                                                         : appendToJournal(path, lines, &error));
     if (!ok) {
         *problem = {K::WriteFailed, device, error};
         return false;

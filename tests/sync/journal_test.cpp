@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -247,6 +248,20 @@ TEST_F(SyncPair, UnchangedJournalsAreNotReadAgain)
     // The bank no longer holds what was applied (put back from a backup): read again.
     b.db().exec("update sync_device set applied=0");
     EXPECT_TRUE(hasProblem(sync::applyJournals(b.dm(), b.inbox(), b.device, nullptr, &cache), Kind::Incomplete));
+}
+
+TEST_F(SyncPair, AMissingFolderIsReportedNotMadeAndCaughtUpLater)
+{
+    QTemporaryDir root;
+    const QString stick = root.filePath("stick");
+    a.answer(Q1, "B");
+    sync::SyncProblem problem{};
+    EXPECT_FALSE(sync::writeOwnJournal(a.dm(), stick, a.device, &problem));
+    EXPECT_EQ(problem.kind, Kind::WriteFailed);
+    EXPECT_FALSE(QFileInfo::exists(stick));
+    QDir().mkpath(stick);
+    EXPECT_TRUE(sync::writeOwnJournal(a.dm(), stick, a.device, &problem));
+    EXPECT_EQ(sync::readJournal(stick + "/" + sync::journalFileName(a.device)).events.size(), 4);
 }
 
 TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
