@@ -190,6 +190,12 @@ int main(int argc, char** argv)
     };
     QObject::connect(&carrier, &sync::SyncService::notice, &mainWindow, [](const QString& text) { showNotice(text); },
                      Qt::QueuedConnection);
+    QObject::connect(&carrier, &sync::SyncService::busy, &mainWindow, [](bool on) {
+        if (on)
+            ShowProgress(QStringLiteral("正在合并另一台电脑的学习记录..."));
+        else
+            HideProgress();
+    });
     QObject::connect(&mainWindow, &TFrmStart::commandFinished, &carrier, syncWithSettings);
     QTimer syncTimer;
     syncTimer.setInterval(60 * 1000);

@@ -117,7 +117,7 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
 }
 
 SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device, const ReviewSchedule* review,
-                         JournalCache* cache)
+                         JournalCache* cache, const std::function<void(int events)>& much)
 {
     SyncReport report;
     Database& db = dm.ADOCn1;
@@ -203,8 +203,11 @@ SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
     if (batches.isEmpty())
         return report;
 
-    if (total >= kBackupThreshold)
+    if (total >= kBackupThreshold) {
+        if (much)
+            much(total);
         report.backup = backupBank(db, dm.databasePath());
+    }
 
     std::set<QString> questions, notes, days;
     bool plan = false;

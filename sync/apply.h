@@ -2,6 +2,8 @@
 // Writing this computer's journal to the sync folder and applying the other computers'.
 
 #include <QHash>
+
+#include <functional>
 #include <QString>
 #include <QVector>
 
@@ -65,7 +67,9 @@ struct JournalCache {
 // transaction (after a backup when there is much). A journal that is incomplete, of a newer
 // format, of another product or naming questions this bank lacks is skipped whole and reported.
 // Throws DbError when the bank could not be written; nothing is applied then.
+// `much`, when given, is called before the backup when there is much to apply.
 SyncReport applyJournals(TDM1& dm, const QString& folder, const QString& device,
-                         const ReviewSchedule* review = nullptr, JournalCache* cache = nullptr);
+                         const ReviewSchedule* review = nullptr, JournalCache* cache = nullptr,
+                         const std::function<void(int events)>& much = {});
 
 } // namespace qiming::sync

@@ -4,6 +4,7 @@
 
 #include "store/data_module.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace qiming::sync {
@@ -80,7 +81,15 @@ void SyncService::syncNow()
         return;
     writeJournal();
     try {
-        const SyncReport report = applyJournals(dm_, folder_, device_, review, &journals_);
+        bool working = false;
+        const auto done = qScopeGuard([&] {
+            if (working)
+                emit busy(false);
+        });
+        const SyncReport report = applyJournals(dm_, folder_, device_, review, &journals_, [&](int) {
+            working = true;
+            emit busy(true);
+        });
         for (const SyncProblem& p : report.problems)
             tell(problemText(p));
         if (report.applied > 0)

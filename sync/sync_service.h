@@ -41,6 +41,8 @@ signals:
     void notice(const QString& text);
     // Events of other computers were applied.
     void applied(int events);
+    // A long merge (backup first) starts, or has ended.
+    void busy(bool on);
 
 private:
     void tell(const QString& text);

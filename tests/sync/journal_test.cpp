@@ -270,8 +270,12 @@ TEST_F(SyncPair, MuchToApplyIsBackedUpFirst)
     for (int i = 0; a.db().scalar("select count(*) from sync_event").toLongLong() < sync::kBackupThreshold; ++i)
         a.answer(Q1, i % 2 ? "A" : "B");
     a.writeJournal();
-    const sync::SyncReport r = b.receive(a);
+    writeAll(inboxCopy(), readAll(a.journalPath()));
+    int announced = 0; // the program shows its progress window then
+    const sync::SyncReport r =
+        sync::applyJournals(b.dm(), b.inbox(), b.device, nullptr, nullptr, [&](int events) { announced = events; });
     EXPECT_GE(r.applied, sync::kBackupThreshold);
+    EXPECT_EQ(announced, r.applied);
     ASSERT_FALSE(r.backup.isEmpty());
     Database copy;
     copy.open(r.backup, Database::OpenMode::ReadOnly);
