@@ -90,8 +90,18 @@ void SyncService::syncNow()
             working = true;
             emit busy(true);
         });
-        for (const SyncProblem& p : report.problems)
+        // A journal still being copied is normal for a moment: told only when it is still
+        // unfinished at the next look.
+        QSet<QString> unfinished;
+        for (const SyncProblem& p : report.problems) {
+            if (p.kind == SyncProblem::Kind::Incomplete) {
+                unfinished.insert(p.device);
+                if (!unfinished_.contains(p.device))
+                    continue;
+            }
             tell(problemText(p));
+        }
+        unfinished_ = unfinished;
         if (report.applied > 0)
             emit applied(report.applied);
     } catch (const DbError& e) {

@@ -54,6 +54,7 @@ private:
     bool writeQueued_ = false;
     QSet<QString> told_;
     JournalCache journals_;
+    QSet<QString> unfinished_; // devices whose journal was unfinished at the last look
 };
 
 } // namespace qiming::sync
