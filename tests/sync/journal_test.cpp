@@ -6,6 +6,7 @@
 #include "exam/archive.h"
 #include "sync/device.h"
 #include "sync/journal.h"
+#include "sync/sync_service.h"
 #include "sync/sync_tables.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,33 @@ TEST_F(SyncPair, SwitchingOffAndOnStartsFromTheBankAsItIs)
     a.writeJournal();
     b.receive(a);
     EXPECT_EQ(b.db().scalar("select E3 || '/' || E4 from tab_answ where A1=?", {Q1}).toString(), QStringLiteral("3/-1"));
+}
+
+TEST_F(SyncPair, TheProgramTellsOfAnUnfinishedJournalAtTheSecondLookAndOnce)
+{
+    QTemporaryDir folder;
+    const QByteArray whole = readAll(a.journalPath());
+    writeAll(folder.filePath(sync::journalFileName(a.device)), whole.left(whole.size() - 3));
+    sync::SyncService service(b.dm(), b.device);
+    QStringList told;
+    QObject::connect(&service, &sync::SyncService::notice, [&](const QString& text) { told << text; });
+    service.setFolder(folder.path());
+    ASSERT_TRUE(service.isOn());
+    service.syncNow();
+    EXPECT_TRUE(told.isEmpty());
+    service.syncNow();
+    service.syncNow();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("还没有完整复制过来")));
+    // Complete now: applied, and this computer's own journal is in the folder too.
+    writeAll(folder.filePath(sync::journalFileName(a.device)), whole);
+    service.syncNow();
+    EXPECT_EQ(b.db().scalar("select E3 from tab_answ where A1=?", {Q1}).toLongLong(), 1);
+    EXPECT_EQ(sync::readJournal(folder.filePath(sync::journalFileName(b.device))).status,
+              sync::JournalFile::Status::Ok);
+    service.setFolder(QString());
+    EXPECT_FALSE(sync::isRecording(b.db()));
+    EXPECT_EQ(b.dm().journal, nullptr);
 }
 
 } // namespace
