@@ -72,6 +72,7 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
         return result;
     const QString key = questions.text(field("a2"));
     changeCurrentRow(dm.ADOCn1, questions, [&] {
+        AnswerFacts counted;
         questions.edit();
         if (answer.isEmpty()) {
             result.emptyAnswer = true;
@@ -86,25 +87,47 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
                 countAnswer(dm, facts, questions.text(field("a10")), linkedArticles(questions));
                 scheduleReview(dm, questions.text(field("a1")), facts, options);
                 result.counted = true;
+                counted = facts;
             }
             questions.setValue(field("e2_1"), answer);
             questions.setValue(field("e2"), answer);
             questions.setValue(field("e1"), today);
         }
         questions.post();
+        // Carried to the candidate's other computers with the answer, in its transaction.
+        if (result.counted && dm.journal)
+            dm.journal->answerRecorded(journalAnswer(questions.text(field("a1")), answer, QStringLiteral("practice"),
+                                                     counted, true));
     });
     result.mark = markFor(answer, key);
     return result;
 }
 
-void discardInBank(Database& db, const QString& id, bool discard)
+ProgressJournal::Answer journalAnswer(const QString& id, const QString& answer, const QString& window,
+                                      const AnswerFacts& facts, bool movedHistory)
+{
+    ProgressJournal::Answer a;
+    a.question = id;
+    a.answer = answer;
+    a.window = window;
+    a.wrong = facts.wrong;
+    a.movedHistory = movedHistory;
+    a.firstToday = facts.firstToday;
+    a.previousWrong = facts.previousWrong;
+    a.firstAnswer = facts.firstAnswer;
+    return a;
+}
+
+void discardInBank(Database& db, const QString& id, bool discard, ProgressJournal* journal)
 {
     db.exec(discard ? QStringLiteral("update tab_answ set f1=1, e2='zero' where a1=?")
                     : QStringLiteral("update tab_answ set f1=0 where a1=?"),
             {id});
+    if (journal)
+        journal->questionDiscarded(id, discard);
 }
 
-void discardQuestion(Database& db, Dataset& questions, bool discard)
+void discardQuestion(Database& db, Dataset& questions, bool discard, ProgressJournal* journal)
 {
     changeCurrentRow(db, questions, [&] {
         questions.edit();
@@ -112,6 +135,8 @@ void discardQuestion(Database& db, Dataset& questions, bool discard)
         if (discard)
             questions.setValue(field("e2"), QStringLiteral("zero"));
         questions.post();
+        if (journal)
+            journal->questionDiscarded(questions.text(field("a1")), discard);
     });
 }
 

@@ -7,6 +7,7 @@
 // question on screen.
 
 #include "answer_model.h"
+#include "store/progress_journal.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,10 +69,15 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
 // Schedules the next review of a counted answer (inside the answer's transaction).
 void scheduleReview(TDM1& dm, const QString& id, const AnswerFacts& facts, const ScheduleOptions& options);
 
+// What the progress journal is told of a counted answer.
+ProgressJournal::Answer journalAnswer(const QString& id, const QString& answer, const QString& window,
+                                      const AnswerFacts& facts, bool movedHistory);
+
 // Discards a question from new practice sets and papers (f1 = 1, its last answer "zero", so it
 // never comes back as a new question), or undoes that (f1 = 0; "zero" stays).
-void discardInBank(Database& db, const QString& id, bool discard);
+// `journal`, when given, is told of it in the same transaction.
+void discardInBank(Database& db, const QString& id, bool discard, ProgressJournal* journal = nullptr);
 // The same on the current row of a row set of tab_answ, kept in step with the bank.
-void discardQuestion(Database& db, Dataset& questions, bool discard);
+void discardQuestion(Database& db, Dataset& questions, bool discard, ProgressJournal* journal = nullptr);
 
 } // namespace qiming

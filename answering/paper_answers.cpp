@@ -33,8 +33,12 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
                 // Before the bank row moves: a review table made now takes the history without
                 // this answer. No key is shown while a paper is answered: a right answer is Good.
                 scheduleReview(dm, paper.text(field("A1")), facts, {});
-                UpdateBankRecord(dm, paper.text(field("A1")), answer);
+                const bool moved = UpdateBankRecord(dm, paper.text(field("A1")), answer);
                 result.counted = true;
+                // Carried to the candidate's other computers with the answer, in its transaction.
+                if (dm.journal)
+                    dm.journal->answerRecorded(
+                        journalAnswer(paper.text(field("A1")), answer, QStringLiteral("exam"), facts, moved));
             }
             paper.setValue(field("E2_1"), answer);
             paper.setValue(field("E2"), answer);
@@ -45,21 +49,22 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
     return result;
 }
 
-void UpdateBankRecord(TDM1& dm, const QString& id, const QString& answer)
+bool UpdateBankRecord(TDM1& dm, const QString& id, const QString& answer)
 {
     // Only a question still among the paper's candidates (not discarded since).
     Dataset& candidates = dm.Cn1Query_tm;
     if (!candidates.isOpen() || !candidates.locate(field("A1"), id))
-        return;
+        return false;
     // Its history is read afresh and moved in SQL: the candidate rows are a snapshot.
     const QVariantList row =
         dm.ADOCn1.rows(QStringLiteral("select A2, E2, E4, E1 from tab_answ where A1=?"), {id}).value(0);
     if (row.isEmpty())
-        return;
+        return false;
     const QString today = dm.todayText();
     const AnswerFacts facts = answerFacts(answer, row[0].toString(), row[1].toString(), row[3].toString(), today);
     dm.ADOCn1.exec(QStringLiteral("update tab_answ set E4=?, E3=ifnull(E3,0)+1, E2_1=?, E2=?, E1=? where A1=?"),
                    {wrongBalanceAfter(row[2].toLongLong(), facts), answer, answer, today, id});
+    return true;
 }
 
 ReviewTools reviewToolsFor(const Dataset& paper)
@@ -86,7 +91,7 @@ void discardPaperQuestion(TDM1& dm, Dataset& paper, bool discard)
         paper.setValue(field("f1"), discard ? 1 : 0);
         paper.setValue(field("e2"), discard ? QStringLiteral("zero") : QString());
         paper.post();
-        discardInBank(dm.ADOCn1, paper.text(field("A1")), discard);
+        discardInBank(dm.ADOCn1, paper.text(field("A1")), discard, dm.journal);
     });
 }
 

@@ -27,8 +27,8 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
 
 // The bank's history of a question answered in a paper: E3, E4, E1, E2, E2_1 of its tab_answ
 // row, moved relative to what the bank holds. Nothing when the candidate query Cn1Query_tm is
-// closed or lacks the question.
-void UpdateBankRecord(TDM1& dm, const QString& id, const QString& answer);
+// closed or lacks the question. True when the row moved.
+bool UpdateBankRecord(TDM1& dm, const QString& id, const QString& answer);
 
 // The review tools for the paper's current question.
 struct ReviewTools {

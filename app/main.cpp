@@ -12,6 +12,8 @@
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "store/user_bank.h"
+#include "sync/device.h"
+#include "sync/sync_service.h"
 #include "ui/menu_view.h"
 #include "ui/modal.h"
 
@@ -174,6 +176,35 @@ int main(int argc, char** argv)
     mainWindow.FormShow();
     mainWindow.showFullScreen();
     HideProgress();
+
+    // Progress carried to and from the candidate's other computers through their sync folder:
+    // read at start, every minute while only the menu shows, and whenever a window closes.
+    sync::SyncService carrier(*dm, [] {
+        QSettings settings(kSettingsOrganisation, kSettingsApplication);
+        return sync::deviceId(settings);
+    }());
+    const auto syncWithSettings = [&carrier] {
+        const QSettings settings(kSettingsOrganisation, kSettingsApplication);
+        carrier.setFolder(sync::syncFolder(settings));
+        carrier.syncNow();
+    };
+    QObject::connect(&carrier, &sync::SyncService::notice, &mainWindow, [](const QString& text) { showNotice(text); },
+                     Qt::QueuedConnection);
+    QObject::connect(&carrier, &sync::SyncService::busy, &mainWindow, [](bool on) {
+        if (on)
+            ShowProgress(QStringLiteral("正在合并另一台电脑的学习记录..."));
+        else
+            HideProgress();
+    });
+    QObject::connect(&mainWindow, &TFrmStart::commandFinished, &carrier, syncWithSettings);
+    QTimer syncTimer;
+    syncTimer.setInterval(60 * 1000);
+    QObject::connect(&syncTimer, &QTimer::timeout, &carrier, [&carrier] {
+        if (carrier.isOn() && !QApplication::activeModalWidget())
+            carrier.syncNow();
+    });
+    syncTimer.start();
+    syncWithSettings();
 
     QTimer::singleShot(200, &mainWindow, [&mainWindow, commands] {
         for (const QString& c : commands)

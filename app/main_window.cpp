@@ -212,8 +212,10 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& command, const QString&)
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
-    if (c.kind != CommandKind::Quit)
+    if (c.kind != CommandKind::Quit) {
         showDaysToExam(); // the plan may have changed
+        emit commandFinished();
+    }
 }
 
 void TFrmStart::mnks(int subject)

@@ -44,6 +44,10 @@ public:
 
     MenuView* ShockwaveFlash1;
 
+signals:
+    // A menu command has run to its end: its window (if any) is closed and the menu shows.
+    void commandFinished();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -5,12 +5,16 @@
 #include "dialogs/prompt_dialog.h"
 
 #include "store/data_module.h"
+#include "sync/device.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
 #include "ui/style.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,6 +116,49 @@ TFrmConfig::TFrmConfig(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     epFocusButton3->setGeometry(270, 23, 75, 25);
     epFocusButton3->setCursor(Qt::PointingHandCursor);
     connect(epFocusButton3, &QPushButton::clicked, this, &TFrmConfig::epFocusButton3Click);
+
+    // Carrying progress to the candidate's other computers through a folder their sync tool copies.
+    SyncLabel = makeLabel(QStringLiteral("多机同步"), this, "SyncLabel");
+    SyncLabel->move(16, 104);
+    SyncFolderLabel = new QLabel(this);
+    SyncFolderLabel->setObjectName(QStringLiteral("SyncFolderLabel"));
+    SyncFolderLabel->setGeometry(93, 98, 170, 28);
+    SyncFolderLabel->setStyleSheet(QStringLiteral("color: #34495e;"));
+    SyncButton = new QPushButton(this);
+    SyncButton->setObjectName(QStringLiteral("SyncButton"));
+    SyncButton->setGeometry(270, 100, 75, 25);
+    SyncButton->setCursor(Qt::PointingHandCursor);
+    connect(SyncButton, &QPushButton::clicked, this, &TFrmConfig::SyncButtonClick);
+    showSyncFolder();
+}
+
+void TFrmConfig::showSyncFolder()
+{
+    QSettings settings(QStringLiteral("qiming"), QStringLiteral("qiming")); // the user's settings, as at start
+    const QString folder = sync::syncFolder(settings);
+    const QString shown = folder.isEmpty() ? QStringLiteral("未开启") : QDir::toNativeSeparators(folder);
+    SyncFolderLabel->setText(SyncFolderLabel->fontMetrics().elidedText(shown, Qt::ElideMiddle, SyncFolderLabel->width()));
+    SyncFolderLabel->setToolTip(folder);
+    SyncButton->setText(folder.isEmpty() ? QStringLiteral("开启…") : QStringLiteral("停用"));
+}
+
+void TFrmConfig::SyncButtonClick()
+{
+    QSettings settings(QStringLiteral("qiming"), QStringLiteral("qiming"));
+    if (!sync::syncFolder(settings).isEmpty()) {
+        sync::setSyncFolder(settings, QString());
+    } else {
+        const QString folder = modal::existingFolder(
+            this, QStringLiteral("选择同步文件夹（由 Syncthing 等同步工具在各台电脑间同步的文件夹）"), QDir::homePath());
+        if (folder.isEmpty())
+            return;
+        if (!QFileInfo(folder).isWritable()) {
+            showError(QStringLiteral("无法写入这个文件夹，请另选一个：\n%1").arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        sync::setSyncFolder(settings, folder);
+    }
+    showSyncFolder();
 }
 
 void TFrmConfig::arrangeForAnswerTimes()
@@ -123,6 +170,9 @@ void TFrmConfig::arrangeForAnswerTimes()
     FlatComboBox1->hide();
     Label4->move(Label4->x(), 4);
     ScrollBox1->setGeometry(ScrollBox1->x(), 22, ScrollBox1->width(), 110);
+    for (QWidget* w : {static_cast<QWidget*>(SyncLabel), static_cast<QWidget*>(SyncFolderLabel),
+                       static_cast<QWidget*>(SyncButton)})
+        w->hide();
     epFocusButton3->move(280, 137);
 }
 
@@ -169,7 +219,10 @@ void TFrmConfig::FormShow()
         rowCount_ = n;
         rows_->resize(ScrollBox1->viewport()->width(), qMax(1, n * kRowHeight + 6));
     } else {
-        placeOnScreen(width(), 100);
+        // The music form ends below the sync row; the answer-time list is not part of it.
+        Label4->hide();
+        ScrollBox1->hide();
+        placeOnScreen(width(), 140);
     }
 }
 

@@ -30,6 +30,11 @@ public:
     QLabel* Label4;
     QScrollArea* ScrollBox1;
     QPushButton* epFocusButton3;
+    // The sync folder row (music form only).
+    QLabel* SyncLabel;
+    QLabel* SyncFolderLabel;
+    QPushButton* SyncButton;
+    void SyncButtonClick();
 
     void FormShow();
     void RxSwitch1On();
@@ -46,6 +51,7 @@ protected:
 
 private:
     void onSwitchToggled(bool on);
+    void showSyncFolder();
     QWidget* rows_ = nullptr;
     int rowCount_ = 0;
 };

@@ -24,7 +24,11 @@ ArchiveStats archiveStats(Database& db, const SubjectThreshold& threshold, int d
     std::map<int, int> thresholds;
     double sum = 0;
     int graded = 0;
-    for (const auto& row : db.rows(QStringLiteral("select kskm, A6 from tab_cj"))) {
+    // Papers graded on the candidate's other computers count too (they are never listed).
+    const QString others = db.hasTable(QStringLiteral("sync_paper"))
+                               ? QStringLiteral(" union all select subject, score from sync_paper")
+                               : QString();
+    for (const auto& row : db.rows(QStringLiteral("select kskm, A6 from tab_cj") + others)) {
         ++stats.papers;
         // An ungraded paper (A6 NULL) is neither a pass nor part of the average.
         if (!row.value(1).isValid())
@@ -69,6 +73,8 @@ void deleteArchivedPaper(TDM1& dm, const QString& table)
     if (dm.ADOCn1.hasTable(table))
         dm.ADOCn1.exec(QStringLiteral("DROP TABLE ") + Database::quoteIdentifier(table));
     dm.ADOCn1.exec(QStringLiteral("delete from tab_cj where A1=?"), {table});
+    if (dm.journal)
+        dm.journal->paperRemoved(table);
     tx.commit();
 }
 

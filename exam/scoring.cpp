@@ -93,6 +93,8 @@ GradeResult gradePaper(TDM1& dm, int subject, const QString& table, const QStrin
         result.score = paperScore(dm.ADOCn1, subject, table);
         result.belowPass = double(readLeastMark(dm)) > result.score;
         dm.ADOCn1.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {result.score, elapsed, table});
+        if (dm.journal)
+            dm.journal->paperGraded(table, subject, result.score, elapsed);
         dm.AddStudyTime(elapsed);
         tx.commit();
     } catch (const DbError&) {

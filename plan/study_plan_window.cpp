@@ -356,6 +356,8 @@ void TFrmplan::SpeedButton1Click()
                 subjects << s + 1;
         saveReviewSettings(DM1->ADOCn1, capBox->value(), reserveBox->value(), subjects);
         refreshTodayTarget(*DM1);
+        if (DM1->journal)
+            DM1->journal->planSaved();
         tx.commit();
 
         SpeedButton1->setText(kEdit);

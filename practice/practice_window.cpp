@@ -428,9 +428,19 @@ void TFrmLxxt::epEfTrBtn4Click()
 
 void TFrmLxxt::epEfTrBtn5Click()
 {
+    const QString before = questions().text(QStringLiteral("A14"));
     const QString caption = editNote(this, questions(), QStringLiteral("A14"));
     if (!caption.isEmpty())
         epEfTrBtn5->setText(caption);
+    // A changed note follows the candidate to their other computers.
+    const QString after = questions().text(QStringLiteral("A14"));
+    if (DM1->journal && after != before) {
+        try {
+            DM1->journal->noteSaved(questions().text(QStringLiteral("A1")), after);
+        } catch (const DbError& e) {
+            showError(e);
+        }
+    }
 }
 
 void TFrmLxxt::epEfTrBtn9Click()
@@ -457,7 +467,7 @@ void TFrmLxxt::epEfTrBtn10Click()
         return;
     const bool discard = epEfTrBtn10->text() == variant_.discardCaption;
     try {
-        discardQuestion(DM1->ADOCn1, q, discard);
+        discardQuestion(DM1->ADOCn1, q, discard, DM1->journal);
     } catch (const DbError& e) {
         showError(e);
         return;

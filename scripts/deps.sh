@@ -8,6 +8,7 @@ packages=(
   fonts-arphic-uming fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  syncthing
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -142,6 +142,8 @@ void TDM1::AddStudyTime(const QString& elapsed)
         const qint64 total = ParseTimeString(day[2].toString()) + seconds;
         ADOCn1.exec(QStringLiteral("update tab_rz set A4=?, D1=? where A1=?"),
                     {score, formatLogTime(total), todayText()});
+        if (journal)
+            journal->studyTimeAdded(todayText(), seconds);
     }
     // Every chapter's score, in one statement rather than row by row.
     ADOCn1.exec(QStringLiteral(
@@ -174,6 +176,8 @@ void TDM1::DeletePaperTable(const QString& name)
         Cn1Table_cj.open();
         if (Cn1Table_cj.locate(QStringLiteral("A1"), name))
             Cn1Table_cj.remove();
+        if (journal)
+            journal->paperRemoved(name);
     } catch (...) {
         // Removing a paper is best effort: a leftover is dropped on the next attempt.
     }

@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "dataset.h"
+#include "progress_journal.h"
 
 #include <QDate>
 #include <QObject>
@@ -85,6 +86,9 @@ public:
     int TotalPaperScore();
     void DeletePaperTable(const QString& name);
     void Cn1DS_kmmcDataChange();
+
+    // Progress changes are also reported here while they are carried to other computers.
+    ProgressJournal* journal = nullptr;
 
     QString databasePath() const { return bankPath_; }
     void setDatabasePath(const QString& path) { bankPath_ = path; }

@@ -80,6 +80,14 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& dir
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QString existingFolder(QWidget* parent, const QString& caption, const QString& dir)
+{
+    NormalCursorWhileModal normal;
+    if (fileHook())
+        return fileHook()(caption, QString());
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     NormalCursorWhileModal normal;

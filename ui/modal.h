@@ -19,6 +19,8 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString& ti
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// A folder that exists; the file hook answers it with an empty filter.
+QString existingFolder(QWidget* parent, const QString& caption, const QString& dir);
 // The chosen name ends with the suffix of the chosen filter ("chart" saved as "Bitmaps (*.bmp)"
 // is "chart.bmp").
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);

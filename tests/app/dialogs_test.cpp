@@ -185,7 +185,7 @@ TEST(SettingsWindow, MusicFormStartsTunes)
 
     TFrmConfig w;
     w.FormShow();
-    EXPECT_EQ(w.height(), 100);
+    EXPECT_EQ(w.height(), 140); // the switch, the tune list and the close button, then the sync folder row
     EXPECT_TRUE(w.RxSwitch1->isChecked()); // shows on whatever MusicOn is
     EXPECT_TRUE(out.played.isEmpty());
 
