@@ -96,8 +96,12 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
         questions.post();
         // Carried to the candidate's other computers with the answer, in its transaction.
         if (result.counted && dm.journal)
-            dm.journal->answerRecorded(journalAnswer(questions.text(field("a1")), answer, QStringLiteral("practice"),
-                                                     counted, true));
+        {
+            ProgressJournal::Answer recorded =
+                journalAnswer(questions.text(field("a1")), answer, QStringLiteral("practice"), counted, true);
+            recorded.revealed = options.answerSeen;
+            dm.journal->answerRecorded(recorded);
+        }
     });
     result.mark = markFor(answer, key);
     return result;

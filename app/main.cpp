@@ -13,6 +13,7 @@
 #include "store/process_values.h"
 #include "store/user_bank.h"
 #include "sync/device.h"
+#include "sync/review_fold.h"
 #include "sync/sync_service.h"
 #include "ui/menu_view.h"
 #include "ui/modal.h"
@@ -183,6 +184,9 @@ int main(int argc, char** argv)
         QSettings settings(kSettingsOrganisation, kSettingsApplication);
         return sync::deviceId(settings);
     }());
+    // Merged answers move the review schedule as local ones do.
+    const sync::ReviewSchedule memory = sync::memorySchedule(dm->today());
+    carrier.review = &memory;
     const auto syncWithSettings = [&carrier] {
         const QSettings settings(kSettingsOrganisation, kSettingsApplication);
         carrier.setFolder(sync::syncFolder(settings));

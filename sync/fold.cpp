@@ -189,8 +189,7 @@ void refoldQuestion(TDM1& dm, const QString& question, const ReviewSchedule* rev
     s.e4 = base[3].toLongLong();
     s.f1 = base[4].toLongLong();
     const bool folding = review && review->step;
-    QByteArray schedule = folding && review->start ? review->start(s) : QByteArray();
-    qint64 lastAt = 0;
+    QByteArray schedule = folding && review->start ? review->start(s, key) : QByteArray();
 
     const auto events = db.rows(QStringLiteral("select device, seq, ord, kind, day, body, counted from sync_event "
                                                "where qid=? and before_base=0 and kind in ('answer','discard') "
@@ -228,14 +227,13 @@ void refoldQuestion(TDM1& dm, const QString& question, const ReviewSchedule* rev
             s.e2 = answer;
             s.e1 = day;
         }
-        // The review schedule's step for this answer, in fold order. Its time is the wall clock of
-        // the computer that recorded it, never earlier than the step before (clocks differ).
+        // The review schedule's step for this answer, in fold order, on the day it was recorded
+        // (a day earlier than the step before counts as that day: clocks differ).
         if (folding) {
             const int rating = facts.wrong ? ReviewSchedule::Again
                                : body.value(QStringLiteral("r")).toBool() ? ReviewSchedule::Hard
                                                                           : ReviewSchedule::Good;
-            lastAt = std::max(lastAt, body.value(QStringLiteral("t")).toInteger());
-            schedule = review->step(schedule, rating, QDateTime::fromMSecsSinceEpoch(lastAt, Qt::UTC));
+            schedule = review->step(schedule, rating, QDate::fromString(day.left(10), Qt::ISODate));
         }
     }
 

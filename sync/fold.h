@@ -32,10 +32,12 @@ struct QuestionState {
 struct ReviewSchedule {
     // Ratings the step receives.
     enum Rating { Again = 1, Hard = 2, Good = 3 };
-    // The schedule a question starts from, derived from its base history.
-    std::function<QByteArray(const QuestionState& base)> start;
-    // (state, rating, time) -> state, for one answer in fold order.
-    std::function<QByteArray(const QByteArray& state, int rating, const QDateTime& at)> step;
+    // The schedule a question starts from, derived from its base history and its key.
+    std::function<QByteArray(const QuestionState& base, const QString& key)> start;
+    // (state, rating, day) -> state, for one answer in fold order. The day is the one the answer
+    // was recorded on, as its computer counted it, so every computer steps alike whatever its
+    // time zone.
+    std::function<QByteArray(const QByteArray& state, int rating, const QDate& day)> step;
     // Stores the folded schedule of a question in the review table.
     std::function<void(Database& db, const QString& question, const QByteArray& state)> store;
 };

@@ -5,6 +5,8 @@
 
 #include "sync/fold.h"
 #include "sync/journal.h"
+#include "sync/review_fold.h"
+#include "review/review_store.h"
 
 #include <gtest/gtest.h>
 
@@ -275,20 +277,17 @@ TEST(SyncConvergence, LocalProgressMatchesTheFoldAfterEveryAnswer)
 
 TEST(SyncConvergence, ReviewScheduleStepsInFoldOrderWhateverTheArrival)
 {
-    // A stand-in schedule: the ratings of a question's answers in fold order, after its base.
-    sync::ReviewSchedule schedule;
-    schedule.start = [](const sync::QuestionState& base) { return QByteArray::number(base.e3) + ':'; };
-    schedule.step = [](const QByteArray& state, int rating, const QDateTime&) { return state + QByteArray::number(rating); };
-    schedule.store = [](Database& db, const QString& question, const QByteArray& state) {
-        db.exec(QStringLiteral("create table if not exists review_probe (A1 TEXT PRIMARY KEY, state TEXT)"));
-        db.exec(QStringLiteral("insert or replace into review_probe values (?, ?)"), {question, QString::fromLatin1(state)});
-    };
-    QStringList results;
+    // Two computers answer one question in turn; whichever journal arrives first, both end with
+    // the schedule of the four answers replayed in time order: Again, Good, Good, Again.
+    const sync::ReviewSchedule schedule = sync::memorySchedule(QDate(2026, 1, 1));
+    QVector<ReviewState> results;
     for (bool aFirst : {true, false}) {
         SyncDevice a(QStringLiteral("a0000000000000000000000000000000"));
         SyncDevice b(QStringLiteral("b0000000000000000000000000000000"));
-        for (SyncDevice* d : {&a, &b})
+        for (SyncDevice* d : {&a, &b}) {
+            ensureReviewTables(d->db(), d->dm().today());
             d->recorder->review = &schedule;
+        }
         a.clock = 1000;
         b.clock = 1500;
         a.answer(Q1, "A");  // 2000: Again
@@ -305,10 +304,16 @@ TEST(SyncConvergence, ReviewScheduleStepsInFoldOrderWhateverTheArrival)
             b.receive(a);
         }
         for (SyncDevice* d : {&a, &b})
-            results << d->db().scalar("select state from review_probe where A1=?", {Q1}).toString();
+            results << loadReviewState(d->db(), Q1);
     }
-    for (const QString& r : results)
-        EXPECT_EQ(r, QStringLiteral("0:1331"));
+    const QDate day = results.front().lastReview;
+    ASSERT_TRUE(day.isValid());
+    ReviewState expected;
+    for (fsrs::Rating r : {fsrs::Rating::Again, fsrs::Rating::Good, fsrs::Rating::Good, fsrs::Rating::Again})
+        expected = stateAfterAnswer(expected, r, day);
+    EXPECT_EQ(expected.reps, 4);
+    for (const ReviewState& r : results)
+        EXPECT_TRUE(r == expected) << r.reps << " " << r.stability << " " << r.due.toString().toStdString();
 }
 
 } // namespace
