@@ -12,6 +12,7 @@
 #include "store/data_module.h"
 #include "store/process_values.h"
 #include "store/user_bank.h"
+#include "ui/first_frame.h"
 #include "ui/menu_view.h"
 #include "ui/modal.h"
 
@@ -25,6 +26,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 
 using namespace qiming;
 
@@ -131,15 +133,11 @@ int main(int argc, char** argv)
         break;
     }
 
-    // The prompt dialog and the progress window live as long as the program; every return
-    // below takes them down.
-    const std::unique_ptr<TFrmProgress> progress = std::make_unique<TFrmProgress>();
-    const std::unique_ptr<TFrmDlg> prompt = std::make_unique<TFrmDlg>();
-    FrmProgress = progress.get();
-    FrmDlg = prompt.get();
+    // The prompt dialog and the progress window are made when first needed and then live as long
+    // as the program; every return below takes them down.
     const auto forget = qScopeGuard([] {
-        FrmDlg = nullptr;
-        FrmProgress = nullptr;
+        delete std::exchange(FrmDlg, nullptr);
+        delete std::exchange(FrmProgress, nullptr);
     });
     const QString copyError = prepareUserBank(appPath, bankPath);
     if (!copyError.isEmpty())
@@ -153,6 +151,7 @@ int main(int argc, char** argv)
         dm.reset();
         return refuseBank(reason);
     }
+    useWriteAheadLog(dm->ADOCn1);
     DM1 = dm.get();
     processValues().AppPath = dm->AppPath;
     {
@@ -172,7 +171,9 @@ int main(int argc, char** argv)
     }, Qt::QueuedConnection);
 
     mainWindow.FormShow();
+    reportFirstFrame(mainWindow.ShockwaveFlash1);
     mainWindow.showFullScreen();
+    mainWindow.activateWindow(); // in front even where no window manager gives it the focus
     HideProgress();
 
     QTimer::singleShot(200, &mainWindow, [&mainWindow, commands] {

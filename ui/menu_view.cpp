@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -390,6 +391,40 @@ void MenuView::showEvent(QShowEvent*)
     lastFrame_ = clock_.elapsed();
     if (animated_)
         frameTimer_.start();
+    // Mapped again or uncovered by another window: the window is exposed anew.
+    if (QWindow* handle = window()->windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool MenuView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle())
+        resumeIdle();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MenuView::canTick() const
+{
+    if (!animated_ || !isVisible())
+        return false;
+    const QWidget* top = window();
+    if (top->isMinimized())
+        return false;
+    if (const QWindow* handle = top->windowHandle(); !handle || !handle->isExposed())
+        return false;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal->window() == top;
+}
+
+void MenuView::resumeIdle()
+{
+    if (frameTimer_.isActive() || !canTick())
+        return;
+    lastFrame_ = clock_.elapsed();
+    frameTimer_.start(kIdleFrameMs);
+    update();
 }
 
 void MenuView::hideEvent(QHideEvent*)
@@ -399,13 +434,9 @@ void MenuView::hideEvent(QHideEvent*)
 
 void MenuView::changeEvent(QEvent* event)
 {
-    // Back in front after a modal window or a minimized spell: the drift resumes.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && animated_ && isVisible() &&
-        !frameTimer_.isActive()) {
-        lastFrame_ = clock_.elapsed();
-        frameTimer_.start(kIdleFrameMs);
-        update();
-    }
+    // Back in front after a modal window, another program or a minimized spell: the drift resumes.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        resumeIdle();
     QWidget::changeEvent(event);
 }
 
@@ -464,10 +495,9 @@ void MenuView::animate()
         foregroundDirty_ = true;
     else if (frameTimer_.interval() != kIdleFrameMs)
         frameTimer_.setInterval(kIdleFrameMs);
-    // Under a modal window or minimized only the background would change: no frames at all
-    // until the window is active again.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!moving && ((modal && modal->window() != window()) || window()->isMinimized())) {
+    // Where nobody sees it only the background would change: no frames at all until the
+    // window is in front again.
+    if (!moving && !canTick()) {
         frameTimer_.stop();
         return;
     }

@@ -41,7 +41,8 @@ public:
     // (for screenshots, tests and slow machines).
     void setAnimated(bool on);
     bool isAnimated() const { return animated_; }
-    // Whether frames are being made: never while hidden or covered by a modal window.
+    // Whether frames are being made: never while hidden, minimized, off the screen, behind
+    // another program's window (the application inactive) or under a modal window.
     bool isTicking() const { return frameTimer_.isActive(); }
 
     int currentPage() const { return page_; }
@@ -70,6 +71,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Layout, in widget pixels, for the current size.
@@ -93,6 +95,8 @@ private:
     void moveInPanel(int dx, int dy);
     void animate();
     void startAnimation();
+    bool canTick() const;   // someone can see the frames
+    void resumeIdle();      // the idle frames start again when they can
     void refresh(); // the foreground changed: paint it anew
     void settle();  // every gliding value at its target
     qreal seconds() const { return animated_ ? clock_.elapsed() / 1000.0 : 0; }
@@ -135,6 +139,14 @@ private:
     qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
+    // The swells, each drawn once per size one period longer than the width: moving it sideways
+    // is all a frame does to it.
+    struct Swell {
+        QPixmap strip;
+        qreal period = 0; // pixels
+        int top = 0;
+    };
+    QVector<Swell> swells_;
     QPixmap foreground_;        // header, rail, panel and footer as last painted
     bool foregroundDirty_ = true;
 };

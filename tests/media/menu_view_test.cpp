@@ -84,6 +84,7 @@ protected:
         view.resize(1024, 768);
         ASSERT_TRUE(view.load(shippedMenu()));
         view.show();
+        view.activateWindow(); // in front, as a new window on a desktop
         view.setFocus();
         menu = view.description();
     }
@@ -291,7 +292,26 @@ TEST_F(MenuViewTest, AtRestOnlyTheDriftIsRepaintedAndNothingUnderAModalWindow)
     view.hide();
     EXPECT_FALSE(view.isTicking());
     view.show();
-    EXPECT_TRUE(view.isTicking());
+    view.activateWindow();
+    EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
+
+}
+
+// In front of the menu stands another program's window: no window of ours has the focus and the
+// application is inactive. No frames then; in front again, they resume.
+TEST_F(MenuViewTest, BehindAnotherProgramTheMenuMakesNoFrames)
+{
+    ASSERT_TRUE(eventually([&] { return view.isTicking() && view.isActiveWindow(); }));
+    {
+        QWidget other; // takes the focus, then leaves with it
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(eventually([&] { return other.isActiveWindow(); }));
+    }
+    ASSERT_TRUE(eventually([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    EXPECT_TRUE(eventually([&] { return !view.isTicking(); }));
+    view.activateWindow();
+    EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
 }
 
 } // namespace
