@@ -412,7 +412,7 @@ bool MenuView::canTick() const
         return false;
     if (const QWindow* handle = top->windowHandle(); !handle || !handle->isExposed())
         return false;
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+    if (!top->isActiveWindow()) // another window, of this program or another, is in front
         return false;
     const QWidget* modal = QApplication::activeModalWidget();
     return !modal || modal->window() == top;

@@ -42,7 +42,7 @@ public:
     void setAnimated(bool on);
     bool isAnimated() const { return animated_; }
     // Whether frames are being made: never while hidden, minimized, off the screen, behind
-    // another program's window (the application inactive) or under a modal window.
+    // another window (this one inactive) or under a modal window.
     bool isTicking() const { return frameTimer_.isActive(); }
 
     int currentPage() const { return page_; }

@@ -297,19 +297,18 @@ TEST_F(MenuViewTest, AtRestOnlyTheDriftIsRepaintedAndNothingUnderAModalWindow)
 
 }
 
-// In front of the menu stands another program's window: no window of ours has the focus and the
-// application is inactive. No frames then; in front again, they resume.
-TEST_F(MenuViewTest, BehindAnotherProgramTheMenuMakesNoFrames)
+// In front of the menu stands another window that has the focus, as another program's does:
+// no frames then; in front again, they resume.
+TEST_F(MenuViewTest, BehindAnotherWindowTheMenuMakesNoFrames)
 {
     ASSERT_TRUE(eventually([&] { return view.isTicking() && view.isActiveWindow(); }));
     {
-        QWidget other; // takes the focus, then leaves with it
+        QWidget other;
         other.show();
         other.activateWindow();
         ASSERT_TRUE(eventually([&] { return other.isActiveWindow(); }));
+        EXPECT_TRUE(eventually([&] { return !view.isTicking(); }));
     }
-    ASSERT_TRUE(eventually([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
-    EXPECT_TRUE(eventually([&] { return !view.isTicking(); }));
     view.activateWindow();
     EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
 }
