@@ -127,20 +127,18 @@ inline double startUntilShown(QProcess& process, const QString& program, const Q
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// CPU time a running process has used, all its threads, in ms (from the scheduler's
-// nanosecond counts; the tick counts of /proc/PID/stat are too coarse for 10 seconds).
+// User and system CPU time of a running process, all its threads, ended ones included, in ms
+// (in ticks of the kernel's clock, 10 ms here: fine enough over 10 seconds).
 inline double cpuMs(qint64 pid)
 {
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    if (!tasks.exists())
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
         fail(QStringLiteral("process %1 is gone").arg(pid));
-    double ns = 0;
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task) + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly))
-            ns += stat.readAll().split(' ').value(0).toDouble();
-    }
-    return ns / 1e6;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name in parentheses: utime and stime are the 14th and 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 inline double median(std::vector<double> v)

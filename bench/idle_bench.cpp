@@ -1,7 +1,8 @@
 // The menu at rest: the CPU time the program uses in 10 seconds while its menu is on show and
-// nobody touches it, then while another full-screen window covers it, then with its window
-// unmapped (hidden; needs xdotool), on an Xvfb server of its own. The empty Qt window of
-// bench/empty_app.cpp at rest is the baseline.
+// nobody touches it, while another full-screen window covers it and has the focus, in front
+// again, and with its window unmapped (hidden), on an Xvfb server of its own; xdotool stands in
+// for the window manager the server lacks. The empty Qt window of bench/empty_app.cpp at rest is
+// the baseline.
 //
 // usage: idle_bench [SECONDS]   (default 10)
 
@@ -31,13 +32,24 @@ struct WindowManager {
     {
         if (xdotool.isEmpty())
             return false;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        p.setProcessEnvironment(env);
-        p.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(pid), command});
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const auto run = [&](const QStringList& args, QByteArray* out) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), display);
+            p.setProcessEnvironment(env);
+            p.start(xdotool, args);
+            const bool ok = p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (out)
+                *out = p.readAllStandardOutput();
+            return ok;
+        };
+        QByteArray windows;
+        if (!run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(pid)},
+                 &windows))
+            return false;
+        const QString window = QString::fromLatin1(windows.split('\n').value(0)).trimmed();
+        return !window.isEmpty() && run({command, window}, nullptr);
     }
 };
 

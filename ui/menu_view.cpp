@@ -443,6 +443,7 @@ void MenuView::changeEvent(QEvent* event)
 void MenuView::focusInEvent(QFocusEvent*)
 {
     refresh();
+    resumeIdle(); // the focus comes back with the window's activation, at times after it
 }
 
 void MenuView::focusOutEvent(QFocusEvent*)

@@ -112,6 +112,7 @@ private:
     void paintPanel(QPainter& p, int page, qreal opacity, qreal shift);
     void paintFooter(QPainter& p);
     void rebuildBackground();
+    void makeDiscs();
 
     MenuDescription menu_;
     bool loaded_ = false;
@@ -139,6 +140,7 @@ private:
     qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
+    bool firstFrameDone_ = false;
     // The swells, each drawn once per size one period longer than the width: moving it sideways
     // is all a frame does to it.
     struct Swell {

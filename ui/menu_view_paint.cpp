@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -201,12 +202,20 @@ void MenuView::rebuildBackground()
             else
                 wave.lineTo(x, y);
         }
-        QPainter sp(&s.strip);
-        sp.setRenderHint(QPainter::Antialiasing);
-        sp.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), pen));
+        {
+            QPainter sp(&s.strip);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), pen));
+        }
         swells_.append(s);
     }
+    discs_.clear(); // made by the next paint after the first frame
+    foregroundDirty_ = true;
+}
 
+void MenuView::makeDiscs()
+{
+    constexpr int kReduce = 4;
     discs_.clear();
     for (const Drift& d : kDrifts) {
         const int r = std::max(1, int(width() * d.radius));
@@ -228,7 +237,6 @@ void MenuView::rebuildBackground()
         dp.drawImage(QRectF(0, 0, 2 * r, 2 * r), light);
         discs_.append(disc);
     }
-    foregroundDirty_ = true;
 }
 
 void MenuView::paintEvent(QPaintEvent*)
@@ -272,6 +280,14 @@ void MenuView::paintBackground(QPainter& p)
 {
     if (backdrop_.size() != size())
         rebuildBackground();
+    // The faint lights come a frame after the first one, which shows the menu sooner.
+    if (discs_.isEmpty()) {
+        if (firstFrameDone_)
+            makeDiscs();
+        else
+            QTimer::singleShot(0, this, [this] { update(); });
+        firstFrameDone_ = true;
+    }
     p.drawPixmap(0, 0, backdrop_);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = seconds();
