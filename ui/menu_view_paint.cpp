@@ -280,9 +280,10 @@ void MenuView::paintBackground(QPainter& p)
 {
     if (backdrop_.size() != size())
         rebuildBackground();
-    // The faint lights come a frame after the first one, which shows the menu sooner.
+    // The faint lights come a frame after the first one, which shows the menu sooner; a still
+    // picture has them at once.
     if (discs_.isEmpty()) {
-        if (firstFrameDone_)
+        if (firstFrameDone_ || !animated_)
             makeDiscs();
         else
             QTimer::singleShot(0, this, [this] { update(); });
