@@ -17,7 +17,7 @@ namespace {
 constexpr qreal kDesignWidth = 1024;
 constexpr qreal kDesignHeight = 768;
 constexpr int kFrameMs = 25;      // while something glides
-constexpr int kIdleFrameMs = 100; // the slow drift of the background
+constexpr int kIdleFrameMs = 200; // the slow drift of the background: five frames a second
 constexpr qreal kDiscStepSeconds = 1; // the faint discs of light move this seldom
 constexpr qreal kGlideMs = 70;    // time constant of hover and rail movement
 constexpr qreal kPageBlendMs = 240;
