@@ -20,6 +20,7 @@ for p in "${programs[@]}"; do
   echo "== $p"
   case $p in
   startup_bench | idle_bench) "$build/bench/$p" ;;
+  richtext_bench) QT_QPA_PLATFORM=offscreen "$build/bench/$p" ;; # reports its own ratio
   *)
     QT_QPA_PLATFORM=offscreen "$build/bench/$p" --benchmark_repetitions="$reps" \
       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \

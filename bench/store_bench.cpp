@@ -84,7 +84,7 @@ void BM_AnswerInAutocommit(benchmark::State& state)
         f.recordThroughDataModule();
 }
 
-void BM_BareUpdatesInOneTransaction(benchmark::State& state)
+void BM_AnswerInOneTransactionFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = f.dm->ADOCn1;
@@ -134,5 +134,5 @@ BENCHMARK(BM_BankPasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerInOneTransaction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerInOneTransactionRollbackJournal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerInAutocommit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareUpdatesInOneTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerInOneTransactionFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
