@@ -15,6 +15,7 @@
 #include "sync/device.h"
 #include "sync/review_fold.h"
 #include "sync/sync_service.h"
+#include "ui/first_frame.h"
 #include "ui/menu_view.h"
 #include "ui/modal.h"
 
@@ -28,6 +29,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 
 using namespace qiming;
 
@@ -134,15 +136,11 @@ int main(int argc, char** argv)
         break;
     }
 
-    // The prompt dialog and the progress window live as long as the program; every return
-    // below takes them down.
-    const std::unique_ptr<TFrmProgress> progress = std::make_unique<TFrmProgress>();
-    const std::unique_ptr<TFrmDlg> prompt = std::make_unique<TFrmDlg>();
-    FrmProgress = progress.get();
-    FrmDlg = prompt.get();
+    // The prompt dialog and the progress window are made when first needed and then live as long
+    // as the program; every return below takes them down.
     const auto forget = qScopeGuard([] {
-        FrmDlg = nullptr;
-        FrmProgress = nullptr;
+        delete std::exchange(FrmDlg, nullptr);
+        delete std::exchange(FrmProgress, nullptr);
     });
     const QString copyError = prepareUserBank(appPath, bankPath);
     if (!copyError.isEmpty())
@@ -156,6 +154,7 @@ int main(int argc, char** argv)
         dm.reset();
         return refuseBank(reason);
     }
+    useWriteAheadLog(dm->ADOCn1);
     DM1 = dm.get();
     processValues().AppPath = dm->AppPath;
     {
@@ -175,7 +174,9 @@ int main(int argc, char** argv)
     }, Qt::QueuedConnection);
 
     mainWindow.FormShow();
+    reportFirstFrame(mainWindow.ShockwaveFlash1);
     mainWindow.showFullScreen();
+    mainWindow.activateWindow(); // in front even where no window manager gives it the focus
     HideProgress();
 
     // Progress carried to and from the candidate's other computers through their sync folder:

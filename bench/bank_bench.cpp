@@ -1,10 +1,16 @@
 // The candidate's bank on the 100,000-question synthetic bank:
 //   a backup with SQLite's online backup, against copying the file;
 //   a content update bringing 1,000 new questions and 1,000 changed keys into a bank with
-//   10,000 answered questions, in one transaction.
+//   10,000 answered questions, in one transaction;
+//   an upgrade package of 10,000 questions merged (MergeUpgradeFile), against ATTACH and one
+//   INSERT ... SELECT per table in one transaction.
 // Every bank is a copy in a temporary folder, so the build's copy stays untouched.
 
+#include "bench_bank.h"
+
 #include "maintenance/content_update.h"
+#include "maintenance/upgrade.h"
+#include "store/schema.h"
 #include "store/bank_backup.h"
 #include "store/content_version.h"
 #include "store/database.h"
@@ -85,8 +91,83 @@ void BM_ContentUpdate(benchmark::State& state)
     }
 }
 
+// A package of 10,000 new questions with their texts and a chapter, made once from the bank's own.
+QString upgradePackage()
+{
+    static QTemporaryDir dir{bench::benchFolderTemplate()};
+    static const QString path = [] {
+        const QString file = dir.path() + QStringLiteral("/package.mdb");
+        Database package;
+        package.open(file, Database::OpenMode::Create);
+        createSchema(package);
+        package.exec(QStringLiteral("ATTACH DATABASE ? AS bank"), {kSource});
+        Transaction tx(package);
+        package.exec(QStringLiteral("INSERT INTO tab_sj (sjbs, cpbs) SELECT 'bench-package', cpbs FROM bank.tab_sj "
+                                    "WHERE cpbs IS NOT NULL LIMIT 1"));
+        package.exec(QStringLiteral("INSERT INTO tab_answ SELECT 'U' || A1, A2, A2_1, K3, K4, K5, K6, K7, K8, K9, K10, "
+                                    "K11, K12, '99' || substr(A10, 3), A13, A14, NULL, NULL, NULL, 0, 0, 2, csbs, xx, 0 "
+                                    "FROM bank.tab_answ ORDER BY A1 LIMIT 10000"));
+        package.exec(QStringLiteral("INSERT INTO tab_exer SELECT 'U' || A1, A15, jx FROM bank.tab_exer "
+                                    "WHERE 'U' || A1 IN (SELECT A1 FROM main.tab_answ)"));
+        package.exec(QStringLiteral("INSERT INTO tab_kmmc (C1, C2, bh) VALUES ('99', '升级章', 990)"));
+        tx.commit();
+        package.exec(QStringLiteral("DETACH DATABASE bank"));
+        if (package.scalar(QStringLiteral("SELECT count(*) FROM tab_exer")).toInt() != 10000)
+            qFatal("the package lacks texts");
+        return file;
+    }();
+    return path;
+}
+
+void BM_UpgradeMerge(benchmark::State& state)
+{
+    const QString package = upgradePackage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<bench::BankFolder>();
+        auto dm = bench::connect(*folder);
+        state.ResumeTiming();
+        const UpgradeResult r = MergeUpgradeFile(*dm, package);
+        state.PauseTiming();
+        if (r != UpgradeResult::Merged)
+            state.SkipWithError("the package was not merged");
+        dm.reset();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["questions"] = 10000;
+}
+
+void BM_UpgradeMergeFloor(benchmark::State& state)
+{
+    const QString package = upgradePackage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<bench::BankFolder>();
+        auto dm = bench::connect(*folder);
+        Database& db = dm->ADOCn1;
+        state.ResumeTiming();
+        db.exec(QStringLiteral("ATTACH DATABASE ? AS package"), {package});
+        {
+            Transaction tx(db);
+            for (const char* table : {"tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"})
+                db.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM package.%1").arg(QLatin1String(table)));
+            db.exec(QStringLiteral("INSERT INTO tab_sj (sjbs, cpbs) SELECT sjbs, cpbs FROM package.tab_sj"));
+            tx.commit();
+        }
+        db.exec(QStringLiteral("DETACH DATABASE package"));
+        state.PauseTiming();
+        dm.reset();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["questions"] = 10000;
+}
+
 } // namespace
 
+BENCHMARK(BM_UpgradeMerge)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_UpgradeMergeFloor)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupFloorFileCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContentUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,21 +1,22 @@
 // Mock exams on the 100,000-question synthetic bank, each beside its bare-SQL floor:
 //   a subject-1 paper (120 questions) generated as the menu does it, against creating the table,
 //   drawing the same numbers of rows from one narrow scan, inserting them and reading them back;
-//   grading that paper and reloading it for review, against the scoring query alone.
-// The bank is copied to a temporary program folder first, so the build's copy stays untouched.
+//   one answer in the exam (savePaperAnswer), against its writes as plain statements: the paper
+//   row, the day's row, the chapter and its ancestors, the linked articles, the question's bank row;
+//   grading that paper and reloading it for review, against the same writes and reads in SQL.
+// The bank is a copy (see bench_bank.h), so the build's copy stays untouched.
 
+#include "bench_bank.h"
+
+#include "answering/answer_recording.h"
+#include "answering/paper_answers.h"
 #include "exam/paper_generation.h"
 #include "exam/scoring.h"
 
-#include "store/bank_lock.h"
-#include "store/data_module.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,21 +31,10 @@ namespace {
 constexpr int kSubject = 1;
 
 struct Fixture {
-    QTemporaryDir folder;
+    bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
 
-    Fixture()
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("data"));
-        const QString source = QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb");
-        if (!QFile::copy(source, folder.path() + QStringLiteral("/data/QIMING000001.mdb")))
-            qFatal("cannot copy the synthetic bank %s", qPrintable(source));
-        dm = std::make_unique<TDM1>(folder.path(), defaultBankPassword());
-        dm->DataModuleCreate();
-        if (!dm->connected)
-            qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
-        DM1 = dm.get();
-    }
+    Fixture() : dm(bench::connect(folder)) { DM1 = dm.get(); }
 
     // What the menu's "mnks" does before the exam window shows.
     NewPaper generate()
@@ -162,6 +152,8 @@ void BM_GradePaper(benchmark::State& state)
     state.counters["score"] = score;
 }
 
+// The same result in SQL: the score, the paper's row in the archive, the day's study time and
+// every chapter's score in one transaction, then the paper's rows read back for review.
 void BM_GradePaperFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -171,16 +163,120 @@ void BM_GradePaperFloor(benchmark::State& state)
     const QString sql =
         QStringLiteral("select sum(tab_tx1.B3) as ZFS from %1,tab_tx1 where %1.A13 = tab_tx1.A1 and %1.A2 = %1.E2_1")
             .arg(t);
+    const QString today = f.dm->todayText();
     double score = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        Transaction tx(db);
         score = db.scalar(sql).toDouble();
+        db.exec(QStringLiteral("update tab_cj set A6=?, D2=? where A1=?"), {score, QStringLiteral("1:10:00"), paper.table});
+        const QVariantList day = db.rows(QStringLiteral("select A2, A3, D1 from tab_rz where A1=?"), {today}).value(0);
+        if (!day.isEmpty())
+            db.exec(QStringLiteral("update tab_rz set A4=?, D1=? where A1=?"),
+                    {scoreText(day[0].toLongLong(), day[1].toLongLong()),
+                     formatLogTime(ParseTimeString(day[2].toString()) + 4200), today});
+        db.exec(QStringLiteral("update tab_kmmc set C6 = case when ifnull(D1,0) <= 0 then '0' "
+                               "else printf('%2.2f', (D1 - ifnull(D2,0)) * 100.0 / D1) end"));
+        tx.commit();
+        auto st = db.prepare(QStringLiteral("select * from %1 order by A13,A1").arg(t));
+        while (st->step()) {
+            for (int c = 0; c < st->columnCount(); ++c)
+                benchmark::DoNotOptimize(st->column(c));
+        }
+    }
     state.counters["score"] = score;
+}
+
+// A fresh paper whose first question with linked articles is answered again and again, A and C
+// in turn, so every answer is a new one that counts.
+struct PaperInProgress {
+    QString table;
+    int record = 0;
+    QString lastAnswer;
+    PaperInProgress()
+    {
+        Fixture& f = fixture();
+        table = f.generate().table;
+        Dataset& p = f.dm->Cn1Query_exam;
+        for (int r = 1; r <= p.recordCount() && record == 0; ++r) {
+            p.moveTo(r);
+            if (!p.text(QStringLiteral("k3")).isEmpty())
+                record = r;
+        }
+        if (record == 0)
+            qFatal("no question of the paper links an article");
+    }
+    ~PaperInProgress() { fixture().drop(table); }
+    QString nextAnswer()
+    {
+        lastAnswer = lastAnswer == QLatin1String("A") ? QStringLiteral("C") : QStringLiteral("A");
+        return lastAnswer;
+    }
+};
+
+void BM_PaperAnswer(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    PaperInProgress paper;
+    for (auto _ : state) {
+        if (!savePaperAnswer(*f.dm, f.dm->Cn1Query_exam, paper.record, paper.nextAnswer()).counted)
+            state.SkipWithError("the answer was not counted");
+    }
+}
+
+// The same writes, one transaction: the paper row, the day's row, the chapter's codes, the
+// articles with their laws and groups, the question's last answer read and its bank row moved.
+void BM_PaperAnswerFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    PaperInProgress paper;
+    Database& db = f.dm->ADOCn1;
+    Dataset& p = f.dm->Cn1Query_exam;
+    p.moveTo(paper.record);
+    const QString id = p.text(QStringLiteral("A1")), key = p.text(QStringLiteral("A2"));
+    const qint64 rowid = p.rowid();
+    const QString chapter = p.text(QStringLiteral("A10"));
+    const LinkedArticles links = linkedArticles(p);
+    QVariantList chapters;
+    for (int n = int(chapter.size()); n >= 1; --n)
+        chapters << chapter.left(n);
+    QVariantList articles, laws, groups;
+    for (int i = 0; i < links.articles.size(); ++i) {
+        articles << links.articles[i];
+        laws << links.laws[i];
+        groups << links.groups[i];
+    }
+    const QString paperUpdate =
+        QStringLiteral("update %1 set E2_1=?, E2=?, E1=? where rowid=?").arg(Database::quoteIdentifier(paper.table));
+    const QString chapterUpdate = QStringLiteral("update tab_kmmc set D1=ifnull(D1,0)+1, D2=ifnull(D2,0)+? where C1 in ") +
+                                  Database::placeholders(int(chapters.size()));
+    const QString n = Database::placeholders(int(articles.size()));
+    const QString ruleUpdate =
+        QStringLiteral("update tab_rule set q2=ifnull(q2,0)+1, q4=ifnull(q4,0)+? where ftid in ") + n;
+    const QString lawUpdate = QStringLiteral("update tab_fgmc set q2=ifnull(q2,0)+1, q4=ifnull(q4,0)+? where id in ") + n;
+    const QString today = f.dm->todayText();
+    for (auto _ : state) {
+        const QString answer = paper.nextAnswer();
+        const int wrong = answer != key ? 1 : 0;
+        Transaction tx(db);
+        db.exec(paperUpdate, {answer, answer, today, rowid});
+        db.exec(QStringLiteral("update tab_rz set A2=ifnull(A2,0)+1, A3=ifnull(A3,0)+? where A1=?"), {wrong, today});
+        db.exec(chapterUpdate, QVariantList{wrong} + chapters);
+        db.exec(ruleUpdate, QVariantList{wrong} + articles);
+        db.exec(lawUpdate, QVariantList{wrong} + laws);
+        db.exec(lawUpdate, QVariantList{wrong} + groups);
+        const QVariantList last = db.rows(QStringLiteral("select A2, E2, E4, E1 from tab_answ where A1=?"), {id}).value(0);
+        db.exec(QStringLiteral("update tab_answ set E4=?, E3=ifnull(E3,0)+1, E2_1=?, E2=?, E1=? where A1=?"),
+                {last.value(2).toLongLong() - wrong, answer, answer, today, id});
+        tx.commit();
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_GeneratePaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratePaperFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaperAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaperAnswerFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GradePaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradePaperFloor)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // Chapter practice on the 100,000-question synthetic bank, each beside its bare-SQL floor:
 //   OpenPracticeSet of chapter 0301 (2,000 questions) against the minimal SQL for its rows;
 //   one recorded answer with every counter against the same updates in one transaction.
-// The bank is copied to a temporary program folder first, so the build's copy stays untouched.
+// The bank is a copy (see bench_bank.h), so the build's copy stays untouched.
+
+#include "bench_bank.h"
 
 #include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
@@ -28,7 +30,7 @@ namespace {
 const QString kChapter = QStringLiteral("0301");
 
 struct Fixture {
-    QTemporaryDir folder;
+    bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
     std::unique_ptr<TFrmLxxt> window;
     QString questionId; // the question answered again and again
@@ -36,21 +38,14 @@ struct Fixture {
 
     Fixture()
     {
-        QDir(folder.path()).mkpath(QStringLiteral("data"));
         QDir(folder.path()).mkpath(QStringLiteral("pic"));
-        const QString source = QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb");
-        if (!QFile::copy(source, folder.path() + QStringLiteral("/data/QIMING000001.mdb")))
-            qFatal("cannot copy the synthetic bank %s", qPrintable(source));
         for (const char* name : {"qmkbup", "qmkbdw", "qmkbyes", "qmkbno", "qmkbdw_r", "qmkbdw_w", "qmkbtxup",
                                  "qmkbtxdw"}) {
             QImage image(29, 30, QImage::Format_RGB32);
             image.fill(Qt::white);
             image.save(folder.path() + QStringLiteral("/pic/") + QString::fromLatin1(name) + QStringLiteral(".bmp"));
         }
-        dm = std::make_unique<TDM1>(folder.path(), defaultBankPassword());
-        dm->DataModuleCreate();
-        if (!dm->connected)
-            qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
+        dm = bench::connect(folder);
         DM1 = dm.get();
         processValues().AppPath = dm->AppPath;
         window = std::make_unique<TFrmLxxt>();

@@ -4,7 +4,9 @@
 //   the next user-question number against the smallest read of the user keys;
 //   saving an edited question with 10 linked articles, 5 of them exchanged on each save,
 //   against the bare writes the save makes (row update, counters of the changed links).
-// The bank is copied to a temporary program folder first, so the build's copy stays untouched.
+// The bank is a copy (see bench_bank.h), so the build's copy stays untouched.
+
+#include "bench_bank.h"
 
 #include "laws/law_catalogue.h"
 #include "maintenance/question_store.h"
@@ -26,7 +28,7 @@ using namespace qiming;
 namespace {
 
 struct Fixture {
-    QTemporaryDir folder;
+    bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
     QString article;           // the article linked by the most questions
     QString questionId;        // the question edited again and again
@@ -35,14 +37,7 @@ struct Fixture {
 
     Fixture()
     {
-        QDir(folder.path()).mkpath(QStringLiteral("data"));
-        const QString source = QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb");
-        if (!QFile::copy(source, folder.path() + QStringLiteral("/data/QIMING000001.mdb")))
-            qFatal("cannot copy the synthetic bank %s", qPrintable(source));
-        dm = std::make_unique<TDM1>(folder.path(), defaultBankPassword());
-        dm->DataModuleCreate();
-        if (!dm->connected)
-            qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
+        dm = bench::connect(folder);
         DM1 = dm.get();
         Database& db = dm->ADOCn1;
         article = db.scalar(QStringLiteral("select ftid from tab_rule order by q desc limit 1")).toString();

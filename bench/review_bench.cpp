@@ -4,7 +4,10 @@
 //   then, with those 100,000 states in the table, one recorded answer with scheduling against
 //   the same answer without: each iteration records one of each, in turn, on the same question,
 //   and times each; the counters give both means and their ratio (goal: at most 1.2).
-// The bank is copied to a temporary program folder first, so the build's copy stays untouched.
+// The bank is copied to a program folder of its own first (bench_bank.h), so the build's copy
+// stays untouched.
+
+#include "bench_bank.h"
 
 #include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
@@ -14,9 +17,6 @@
 #include "store/data_module.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,21 +29,14 @@ using namespace qiming;
 namespace {
 
 struct Fixture {
-    QTemporaryDir folder;
+    bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
     QString questionId;
     QString lastAnswer;
 
     Fixture()
     {
-        QDir(folder.path()).mkpath(QStringLiteral("data"));
-        const QString source = QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb");
-        if (!QFile::copy(source, folder.path() + QStringLiteral("/data/QIMING000001.mdb")))
-            qFatal("cannot copy the synthetic bank %s", qPrintable(source));
-        dm = std::make_unique<TDM1>(folder.path(), defaultBankPassword());
-        dm->DataModuleCreate();
-        if (!dm->connected)
-            qFatal("cannot open the synthetic bank: %s", qPrintable(dm->connectError));
+        dm = bench::connect(folder);
         DM1 = dm.get();
         // The review table is made (and filled from the history) once, as the program does.
         ensureReviewTables(dm->ADOCn1, dm->today());

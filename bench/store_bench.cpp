@@ -1,13 +1,10 @@
 // One recorded answer: the question row, today's log row, the chapter and its ancestors,
 // and the three article lists. Measured through the data module inside one transaction,
-// the same with every statement committing on its own, and the bare UPDATEs as a floor.
+// the same with every statement committing on its own, and the bare UPDATEs as a floor;
+// on the bank with its write-ahead log (as the program keeps the candidate's copy) and with a
+// rollback journal, side by side. QIMING_BENCH_DIR=/dev/shm leaves the disk out.
 
-#include "store/bank_lock.h"
-#include "store/data_module.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "bench_bank.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,21 +13,14 @@ using namespace qiming;
 namespace {
 
 struct Fixture {
-    QTemporaryDir dir;
+    bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
     QString id, chapter;
     QStringList articles, laws, groups;
     qint64 rowid = 0;
 
-    Fixture()
+    explicit Fixture(bool writeAheadLog) : dm(bench::connect(folder, writeAheadLog))
     {
-        QDir(dir.path()).mkpath("data");
-        QFile::copy(QStringLiteral(QIMING_SYNTHETIC_PROGRAM_DIR "/data/QIMING000001.mdb"),
-                    dir.path() + "/data/QIMING000001.mdb");
-        dm = std::make_unique<TDM1>(dir.path(), defaultBankPassword());
-        dm->DataModuleCreate();
-        if (!dm->connected)
-            throw std::runtime_error("synthetic bank missing: build the bench target");
         const auto row = dm->ADOCn1.rows("select rowid, A1, A10, K3, K4, K5 from tab_answ where substr(A10,1,4)='0301' "
                                          "and K3 is not null limit 1")
                              .value(0);
@@ -59,15 +49,27 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+// The write-ahead log by default; with rollback = true the classic journal.
+Fixture& fixture(bool rollback = false)
 {
-    static Fixture f;
-    return f;
+    static Fixture wal(true);
+    static Fixture journal(false);
+    return rollback ? journal : wal;
 }
 
 void BM_AnswerInOneTransaction(benchmark::State& state)
 {
     Fixture& f = fixture();
+    for (auto _ : state) {
+        Transaction tx(f.dm->ADOCn1);
+        f.recordThroughDataModule();
+        tx.commit();
+    }
+}
+
+void BM_AnswerInOneTransactionRollbackJournal(benchmark::State& state)
+{
+    Fixture& f = fixture(true);
     for (auto _ : state) {
         Transaction tx(f.dm->ADOCn1);
         f.recordThroughDataModule();
@@ -82,7 +84,7 @@ void BM_AnswerInAutocommit(benchmark::State& state)
         f.recordThroughDataModule();
 }
 
-void BM_BareUpdatesInOneTransaction(benchmark::State& state)
+void BM_AnswerInOneTransactionFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = f.dm->ADOCn1;
@@ -116,9 +118,21 @@ void BM_BareUpdatesInOneTransaction(benchmark::State& state)
     }
 }
 
+// What the bank's password check costs each start: the salted hash of 20,000 rounds.
+void BM_BankPasswordCheck(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        if (!bankAccepts(f.dm->ADOCn1, defaultBankPassword()))
+            state.SkipWithError("the password was refused");
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_BankPasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerInOneTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerInOneTransactionRollbackJournal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerInAutocommit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareUpdatesInOneTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerInOneTransactionFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

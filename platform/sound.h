@@ -20,6 +20,11 @@ float gainForVolume(quint32 volumeValue);
 // The General MIDI soundfont of this machine, or an empty string when none is installed.
 QString findSoundFont();
 
+// FluidSynth's library, loaded by the player on first use rather than with the program: it and
+// the audio libraries it pulls in would cost every start-up.
+QString defaultSynthLibrary();
+struct FluidApi;
+
 class MidiPlayer : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +35,9 @@ public:
     // it would write a WAV file into the current folder instead of playing.
     static QStringList defaultAudioDrivers();
 
-    explicit MidiPlayer(const QStringList& audioDrivers = defaultAudioDrivers(), QObject* parent = nullptr);
+    // `synthLibrary` is loaded when a tune first needs it; without it there is no audio output.
+    explicit MidiPlayer(const QStringList& audioDrivers = defaultAudioDrivers(),
+                        const QString& synthLibrary = defaultSynthLibrary(), QObject* parent = nullptr);
     ~MidiPlayer() override;
 
     // True when an audio output can be opened; the output then stays open for play().
@@ -51,12 +58,15 @@ signals:
     void finished();
 
 private:
+    bool loadLibrary();
     bool ensureSynth();
     bool loadSoundFont();
     bool openAudio();
     void checkFinished();
 
     QStringList drivers_;
+    QString library_;
+    const FluidApi* fluid_ = nullptr; // once loaded
     float gain_ = kFullGain;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;

@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-arphic-uming fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   syncthing
 )
 missing=()

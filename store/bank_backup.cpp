@@ -76,6 +76,9 @@ QString backupBank(Database& db, const QString& bankPath, const QDateTime& now)
         copy.open(part, Database::OpenMode::Create);
         try {
             copyPages(db.handle(), copy.handle(), QStringLiteral("备份题库失败"));
+            // The pages carry the bank's journal mode; a backup is a single file that may be
+            // opened read-only, so it keeps a rollback journal whatever the bank uses.
+            copy.execScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
         } catch (...) {
             copy.close();
             QFile::remove(part);

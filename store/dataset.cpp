@@ -96,6 +96,7 @@ void Dataset::close()
     if (!isOpen() && rows_.empty())
         return;
     state_ = State::Inactive;
+    ++version_;
     fields_.clear();
     rows_.clear();
     rowids_.clear();
@@ -161,6 +162,7 @@ void Dataset::requery()
 
 void Dataset::rebuildVisible()
 {
+    ++version_;
     visible_.clear();
     for (int i = 0; i < int(rows_.size()); ++i) {
         if (rows_[size_t(i)].isEmpty() && fieldCount() > 0)
@@ -362,6 +364,7 @@ void Dataset::post()
                      values);
         }
         rows_[size_t(index)] = buffer_;
+        ++version_;
         state_ = State::Browse;
         emit currentChanged();
     } else if (state_ == State::Insert) {
@@ -380,6 +383,7 @@ void Dataset::post()
                                            Database::placeholders(int(values.size())));
         db_.exec(sql, values);
         rows_.push_back(buffer_);
+        ++version_;
         rowids_.push_back(db_.lastInsertRowid());
         visible_.push_back(int(rows_.size()) - 1);
         current_ = int(visible_.size()) - 1;
@@ -412,6 +416,7 @@ void Dataset::restoreRow(const SavedRow& saved)
     if (saved.index < 0 || saved.index >= int(rows_.size()))
         return;
     rows_[size_t(saved.index)] = saved.values;
+    ++version_;
     emit currentChanged();
 }
 
@@ -427,6 +432,7 @@ void Dataset::remove()
              {rowids_[size_t(index)]});
     rows_[size_t(index)].clear();
     visible_.erase(visible_.begin() + current_);
+    ++version_;
     if (current_ >= int(visible_.size()))
         current_ = int(visible_.size()) - 1;
     eof_ = visible_.empty();
@@ -475,6 +481,32 @@ bool Dataset::locate(const QString& field, const QVariant& value)
     const int f = fieldIndex(field);
     if (f < 0)
         return false;
+    // Text is compared as text with every non-NULL value, which is what the index holds. The
+    // first search goes through the rows; a second one at the same version builds the index.
+    if (value.typeId() == QMetaType::QString) {
+        LocateIndex& index = locateIndex_;
+        if (index.field != f || index.version != version_) {
+            index.field = f;
+            index.version = version_;
+            index.built = false;
+            index.first.clear();
+        } else if (!index.built) {
+            index.first.reserve(qsizetype(visible_.size()));
+            for (size_t i = visible_.size(); i-- > 0;) {
+                const QVariant& v = rows_[size_t(visible_[i])][f];
+                if (v.isValid())
+                    index.first.insert(v.toString().toCaseFolded(), int(i)); // the earliest wins
+            }
+            index.built = true;
+        }
+        if (index.built) {
+            const auto hit = index.first.constFind(value.toString().toCaseFolded());
+            if (hit == index.first.constEnd())
+                return false;
+            setCurrent(*hit);
+            return true;
+        }
+    }
     for (size_t i = 0; i < visible_.size(); ++i) {
         if (sameValue(rows_[size_t(visible_[i])][f], value)) {
             setCurrent(int(i));

@@ -5,6 +5,7 @@
 
 #include "database.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -89,6 +90,7 @@ public:
     // Sorts the rows by a field; the order holds for reloads until another row set is chosen.
     void sortBy(const QString& field, bool ascending = true);
     // Moves to the first visible row whose field equals value (text without regard to case).
+    // A row set searched for text again without changing in between keeps an index for it.
     bool locate(const QString& field, const QVariant& value);
 
     // Raw access for predicates
@@ -124,6 +126,16 @@ private:
     State state_ = State::Inactive;
     Row buffer_;               // the row being edited or inserted
     std::vector<bool> changed_;
+
+    // Raised whenever rows, their values or the visible order change: an index of locate's
+    // made at another version is out of date.
+    quint64 version_ = 0;
+    struct LocateIndex {
+        int field = -1;
+        quint64 version = ~quint64(0);
+        bool built = false;
+        QHash<QString, int> first; // case-folded text -> first visible position
+    } locateIndex_;
 
     QString filterText_;
     Predicate filter_;

@@ -1,5 +1,7 @@
 #include "user_bank.h"
 
+#include "database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +84,20 @@ BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank)
         return fail();
     result.copied = true;
     return result;
+}
+
+bool useWriteAheadLog(Database& db)
+{
+    try {
+        // "main" only: an attached file keeps its own mode.
+        if (db.scalar(QStringLiteral("PRAGMA main.journal_mode=WAL")).toString().compare(QLatin1String("wal"),
+                                                                                          Qt::CaseInsensitive) != 0)
+            return false;
+        db.execScript(QStringLiteral("PRAGMA main.synchronous=FULL;"));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 QString unwritableReason(const QString& bankPath)

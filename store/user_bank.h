@@ -7,6 +7,8 @@
 
 namespace qiming {
 
+class Database;
+
 // The shipped bank's name below a program folder, and of the user's copy below their data folder.
 inline constexpr const char* kBankFile = "data/QIMING000001.mdb";
 
@@ -27,6 +29,13 @@ struct BankCopy {
 // The copy is written beside the target and renamed into place, so a failure leaves no half
 // bank, and it is writable by its owner even when the shipped file is read-only.
 BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank);
+
+// The candidate's own bank keeps its journal as a write-ahead log: a commit appends to the log
+// and syncs it once, where a rollback journal is written, synced and deleted beside the bank on
+// every answer. Only their copy: the shipped bank and upgrade packages stay in rollback mode, as
+// a log cannot be kept beside a file on read-only media. False (and the bank as it was) when
+// the file system cannot keep a log.
+bool useWriteAheadLog(Database& db);
 
 // Why answers could not be saved to bankPath (the file or its folder is read-only), in the
 // words the start-up error shows; empty when both are writable.

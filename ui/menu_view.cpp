@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace {
 constexpr qreal kDesignWidth = 1024;
 constexpr qreal kDesignHeight = 768;
 constexpr int kFrameMs = 25;      // while something glides
-constexpr int kIdleFrameMs = 100; // the slow drift of the background
+constexpr int kIdleFrameMs = 200; // the slow drift of the background: five frames a second
 constexpr qreal kDiscStepSeconds = 1; // the faint discs of light move this seldom
 constexpr qreal kGlideMs = 70;    // time constant of hover and rail movement
 constexpr qreal kPageBlendMs = 240;
@@ -396,6 +397,40 @@ void MenuView::showEvent(QShowEvent*)
     lastFrame_ = clock_.elapsed();
     if (animated_)
         frameTimer_.start();
+    // Mapped again or uncovered by another window: the window is exposed anew.
+    if (QWindow* handle = window()->windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool MenuView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle())
+        resumeIdle();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MenuView::canTick() const
+{
+    if (!animated_ || !isVisible())
+        return false;
+    const QWidget* top = window();
+    if (top->isMinimized())
+        return false;
+    if (const QWindow* handle = top->windowHandle(); !handle || !handle->isExposed())
+        return false;
+    if (!top->isActiveWindow()) // another window, of this program or another, is in front
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal->window() == top;
+}
+
+void MenuView::resumeIdle()
+{
+    if (frameTimer_.isActive() || !canTick())
+        return;
+    lastFrame_ = clock_.elapsed();
+    frameTimer_.start(kIdleFrameMs);
+    update();
 }
 
 void MenuView::hideEvent(QHideEvent*)
@@ -405,19 +440,16 @@ void MenuView::hideEvent(QHideEvent*)
 
 void MenuView::changeEvent(QEvent* event)
 {
-    // Back in front after a modal window or a minimized spell: the drift resumes.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && animated_ && isVisible() &&
-        !frameTimer_.isActive()) {
-        lastFrame_ = clock_.elapsed();
-        frameTimer_.start(kIdleFrameMs);
-        update();
-    }
+    // Back in front after a modal window, another program or a minimized spell: the drift resumes.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        resumeIdle();
     QWidget::changeEvent(event);
 }
 
 void MenuView::focusInEvent(QFocusEvent*)
 {
     refresh();
+    resumeIdle(); // the focus comes back with the window's activation, at times after it
 }
 
 void MenuView::focusOutEvent(QFocusEvent*)
@@ -470,10 +502,9 @@ void MenuView::animate()
         foregroundDirty_ = true;
     else if (frameTimer_.interval() != kIdleFrameMs)
         frameTimer_.setInterval(kIdleFrameMs);
-    // Under a modal window or minimized only the background would change: no frames at all
-    // until the window is active again.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!moving && ((modal && modal->window() != window()) || window()->isMinimized())) {
+    // Where nobody sees it only the background would change: no frames at all until the
+    // window is in front again.
+    if (!moving && !canTick()) {
         frameTimer_.stop();
         return;
     }

@@ -44,7 +44,8 @@ public:
     // (for screenshots, tests and slow machines).
     void setAnimated(bool on);
     bool isAnimated() const { return animated_; }
-    // Whether frames are being made: never while hidden or covered by a modal window.
+    // Whether frames are being made: never while hidden, minimized, off the screen, behind
+    // another window (this one inactive) or under a modal window.
     bool isTicking() const { return frameTimer_.isActive(); }
 
     int currentPage() const { return page_; }
@@ -73,6 +74,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Layout, in widget pixels, for the current size.
@@ -96,6 +98,8 @@ private:
     void moveInPanel(int dx, int dy);
     void animate();
     void startAnimation();
+    bool canTick() const;   // someone can see the frames
+    void resumeIdle();      // the idle frames start again when they can
     void refresh(); // the foreground changed: paint it anew
     void settle();  // every gliding value at its target
     qreal seconds() const { return animated_ ? clock_.elapsed() / 1000.0 : 0; }
@@ -111,6 +115,7 @@ private:
     void paintPanel(QPainter& p, int page, qreal opacity, qreal shift);
     void paintFooter(QPainter& p);
     void rebuildBackground();
+    void makeDiscs();
 
     MenuDescription menu_;
     bool loaded_ = false;
@@ -139,6 +144,15 @@ private:
     qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
+    bool firstFrameDone_ = false;
+    // The swells, each drawn once per size one period longer than the width: moving it sideways
+    // is all a frame does to it.
+    struct Swell {
+        QPixmap strip;
+        qreal period = 0; // pixels
+        int top = 0;
+    };
+    QVector<Swell> swells_;
     QPixmap foreground_;        // header, rail, panel and footer as last painted
     bool foregroundDirty_ = true;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +95,7 @@ constexpr qreal kWaveBase = 0.80;
 constexpr qreal kWaveSpacing = 0.045;
 constexpr qreal kWaveAmplitude = 0.018;
 constexpr qreal kWaveAmplitudeStep = 0.006;
+constexpr int kSwells = 3;
 
 const Drift kDrifts[] = {
     {0.18, 0.30, 0.10, 0.08, 0.031, 0.023, 0.26, 16}, {0.72, 0.62, 0.12, 0.07, 0.019, 0.027, 0.32, 12},
@@ -133,6 +135,12 @@ QRegion MenuView::driftRegion(qreal discsBefore, qreal discsNow) const
             region += discRect(i, discsNow).toAlignedRect().adjusted(-1, -1, 1, 1);
         }
     }
+    // The panel is all but opaque: the swells behind it cannot be seen, so what lies within its
+    // rounded outline is left as it is.
+    const QRectF panel = layout_.panel;
+    const qreal r = px(16) + 1;
+    region -= panel.adjusted(r, 1, -r, -1).toRect();
+    region -= panel.adjusted(1, r, -1, -r).toRect();
     return region & rect();
 }
 
@@ -141,38 +149,94 @@ void MenuView::rebuildBackground()
     backdrop_ = QPixmap(size());
     if (backdrop_.isNull())
         return;
-    QPainter p(&backdrop_);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, kSkyTop);
-    sky.setColorAt(1, kSkyBottom);
-    p.fillRect(rect(), sky);
-    // Dawn light rising at the upper right, where the morning star stands.
-    const QPointF dawn(width() * 0.86, height() * 0.02);
-    QRadialGradient glow(dawn, width() * 0.55);
-    glow.setColorAt(0, withAlpha(kSun, 80));
-    glow.setColorAt(0.45, withAlpha(kSun, 22));
-    glow.setColorAt(1, withAlpha(kSun, 0));
-    p.fillRect(rect(), glow);
-    QRadialGradient floor(QPointF(width() * 0.2, height() * 1.1), width() * 0.6);
-    floor.setColorAt(0, QColor(0x5A, 0x9B, 0xE0, 60));
-    floor.setColorAt(1, QColor(0x5A, 0x9B, 0xE0, 0));
-    p.fillRect(rect(), floor);
-    p.end();
+    // The sky is nothing but soft gradients: drawn at a quarter of the size and scaled up, it
+    // looks the same and costs a sixteenth of the start-up's time.
+    constexpr int kReduce = 4;
+    const QSize small((width() + kReduce - 1) / kReduce, (height() + kReduce - 1) / kReduce);
+    QImage sky(small, QImage::Format_RGB32);
+    {
+        QPainter p(&sky);
+        const qreal w = small.width(), h = small.height();
+        QLinearGradient fall(0, 0, 0, h);
+        fall.setColorAt(0, kSkyTop);
+        fall.setColorAt(1, kSkyBottom);
+        p.fillRect(sky.rect(), fall);
+        // Dawn light rising at the upper right, where the morning star stands.
+        const QPointF dawn(w * 0.86, h * 0.02);
+        QRadialGradient glow(dawn, w * 0.55);
+        glow.setColorAt(0, withAlpha(kSun, 80));
+        glow.setColorAt(0.45, withAlpha(kSun, 22));
+        glow.setColorAt(1, withAlpha(kSun, 0));
+        p.fillRect(sky.rect(), glow);
+        QRadialGradient floor(QPointF(w * 0.2, h * 1.1), w * 0.6);
+        floor.setColorAt(0, QColor(0x5A, 0x9B, 0xE0, 60));
+        floor.setColorAt(1, QColor(0x5A, 0x9B, 0xE0, 0));
+        p.fillRect(sky.rect(), floor);
+    }
+    {
+        QPainter p(&backdrop_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(0, 0, qreal(small.width()) * kReduce, qreal(small.height()) * kReduce), sky);
+    }
 
+    // Each swell is a sine of `cycles` periods across the width; its strip starts at phase 0.
+    swells_.clear();
+    const qreal pen = std::max<qreal>(1, px(1.6));
+    for (int i = 0; i < kSwells; ++i) {
+        Swell s;
+        const qreal cycles = 1.1 + 0.3 * i;
+        s.period = width() / cycles;
+        const qreal amplitude = height() * (kWaveAmplitude + kWaveAmplitudeStep * i);
+        const qreal base = height() * (kWaveBase + kWaveSpacing * i);
+        s.top = int(std::floor(base - amplitude - pen - 2));
+        const int length = int(std::ceil(width() + s.period)) + 2;
+        s.strip = QPixmap(std::max(1, length), std::max(1, int(std::ceil(base + amplitude + pen + 2)) - s.top));
+        s.strip.fill(Qt::transparent);
+        QPainterPath wave;
+        const int steps = int(std::ceil(48.0 * length / std::max(1, width())));
+        for (int k = 0; k <= steps; ++k) {
+            const qreal x = qreal(length) * k / steps;
+            const qreal y = base - s.top + amplitude * std::sin(x / s.period * 6.283);
+            if (k == 0)
+                wave.moveTo(x, y);
+            else
+                wave.lineTo(x, y);
+        }
+        {
+            QPainter sp(&s.strip);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), pen));
+        }
+        swells_.append(s);
+    }
+    discs_.clear(); // made by the next paint after the first frame
+    foregroundDirty_ = true;
+}
+
+void MenuView::makeDiscs()
+{
+    constexpr int kReduce = 4;
     discs_.clear();
     for (const Drift& d : kDrifts) {
         const int r = std::max(1, int(width() * d.radius));
+        // As faint and soft as the sky: made small and scaled up too.
+        const int sr = std::max(1, r / kReduce);
+        QImage light(2 * sr, 2 * sr, QImage::Format_ARGB32_Premultiplied);
+        light.fill(Qt::transparent);
+        {
+            QPainter lp(&light);
+            QRadialGradient g(QPointF(sr, sr), sr);
+            g.setColorAt(0, QColor(255, 255, 255, d.alpha));
+            g.setColorAt(1, QColor(255, 255, 255, 0));
+            lp.fillRect(light.rect(), g);
+        }
         QPixmap disc(2 * r, 2 * r);
         disc.fill(Qt::transparent);
         QPainter dp(&disc);
-        QRadialGradient g(QPointF(r, r), r);
-        g.setColorAt(0, QColor(255, 255, 255, d.alpha));
-        g.setColorAt(1, QColor(255, 255, 255, 0));
-        dp.fillRect(disc.rect(), g);
+        dp.setRenderHint(QPainter::SmoothPixmapTransform);
+        dp.drawImage(QRectF(0, 0, 2 * r, 2 * r), light);
         discs_.append(disc);
     }
-    foregroundDirty_ = true;
 }
 
 void MenuView::paintEvent(QPaintEvent*)
@@ -216,10 +280,18 @@ void MenuView::paintBackground(QPainter& p)
 {
     if (backdrop_.size() != size())
         rebuildBackground();
+    // The faint lights come a frame after the first one, which shows the menu sooner; a still
+    // picture has them at once.
+    if (discs_.isEmpty()) {
+        if (firstFrameDone_ || !animated_)
+            makeDiscs();
+        else
+            QTimer::singleShot(0, this, [this] { update(); });
+        firstFrameDone_ = true;
+    }
     p.drawPixmap(0, 0, backdrop_);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal t = seconds();
-    const qreal w = width(), h = height();
 
     // Soft discs of light on slow paths; each disc is drawn once per size and only moved, in
     // steps too small to see in so faint a light.
@@ -227,22 +299,13 @@ void MenuView::paintBackground(QPainter& p)
         p.drawPixmap(discRect(i, animated_ ? discSeconds_ : 0).topLeft(), discs_[i]);
     p.setPen(Qt::NoPen);
 
-    // Three long swells across the lower part of the screen.
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath wave;
-        const qreal base = h * (kWaveBase + kWaveSpacing * i);
-        const qreal amplitude = h * (kWaveAmplitude + kWaveAmplitudeStep * i);
+    // Three long swells across the lower part of the screen, rolling sideways: a phase of
+    // `phase` shows the strip from that part of its period on.
+    for (int i = 0; i < swells_.size(); ++i) {
+        const Swell& s = swells_[i];
         const qreal phase = t * (0.21 + 0.07 * i) + i * 1.7;
-        const int steps = 48;
-        for (int s = 0; s <= steps; ++s) {
-            const qreal x = w * s / steps;
-            const qreal y = base + amplitude * std::sin(x / w * 6.283 * (1.1 + 0.3 * i) + phase);
-            if (s == 0)
-                wave.moveTo(x, y);
-            else
-                wave.lineTo(x, y);
-        }
-        p.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), std::max<qreal>(1, px(1.6))));
+        const qreal offset = std::fmod(phase / 6.283 * s.period, s.period);
+        p.drawPixmap(-int(std::lround(offset)), s.top, s.strip);
     }
 
     // The morning star twinkles above the title line.

@@ -6,6 +6,7 @@
 //   MODE paper:  papers generated, graded and deleted
 //   MODE merge:  upgrade packages merged
 // Prints "ready" once the first operation is done; with OPERATIONS it stops after that many.
+// The bank keeps a write-ahead log, as the program keeps the candidate's copy.
 
 #include "exam/archive.h"
 #include "answering/paper_answers.h"
@@ -17,6 +18,7 @@
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 #include "store/schema.h"
+#include "store/user_bank.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -107,6 +109,11 @@ int main(int argc, char** argv)
     dm.DataModuleCreate();
     if (!dm.connected) {
         std::fprintf(stderr, "cannot open the bank: %s\n", qPrintable(dm.connectError));
+        return 1;
+    }
+    // The bank as the program keeps the candidate's copy: with a write-ahead log.
+    if (!useWriteAheadLog(dm.ADOCn1)) {
+        std::fprintf(stderr, "the bank keeps no write-ahead log\n");
         return 1;
     }
     DM1 = &dm;

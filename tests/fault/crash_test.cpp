@@ -1,7 +1,7 @@
 // The core in a child process (crash_child), killed with SIGKILL at a random moment while it
 // answers, generates papers or merges upgrades. After each kill the bank must be sound: it
 // passes integrity_check, every counter agrees with the answers, no paper is half made and no
-// package half merged.
+// package half merged. The child keeps the bank's journal as a write-ahead log, as the program does.
 //
 // QIMING_CRASH_RUNS sets the runs per mode (default 12); tests/fault/crash_runs.sh runs
 // thousands.
@@ -94,9 +94,11 @@ CrashFigures crashRuns(const QString& mode, const QString& sql, const std::funct
         }
         child.waitForFinished(10000);
         ++figures.runs;
-        // A fresh look at the bank, as the next start of the program would have.
+        // A fresh look at the bank, as the next start of the program would have: what the
+        // killed child committed to its write-ahead log is read from there.
         Database db;
         db.open(bank.bankPath());
+        EXPECT_EQ(db.scalar("pragma journal_mode").toString(), "wal") << mode.toStdString() << " run " << run;
         const QStringList problems = integrityProblems(db) + paperProblems(db) + counterProblems(db) + extra(db);
         EXPECT_EQ(problems, QStringList()) << mode.toStdString() << " run " << run;
         if (!problems.isEmpty())

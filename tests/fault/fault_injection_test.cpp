@@ -16,6 +16,7 @@
 #include "maintenance/upgrade.h"
 #include "practice/practice_sets.h"
 #include "store/schema.h"
+#include "store/user_bank.h"
 
 #include <sqlite3.h>
 
@@ -53,11 +54,17 @@ void add(const FaultFigures& f)
                 f.faults, f.reported);
 }
 
-// A bank on the fault VFS with a short busy wait, so a lasting lock fault fails at once.
+// A bank on the fault VFS with a short busy wait, so a lasting lock fault fails at once. With
+// QIMING_FAULT_JOURNAL=wal (a test of its own in CTest) it keeps a write-ahead log, as the
+// candidate's copy does.
 std::unique_ptr<TestBank> faultBank(const QString& sql)
 {
     auto bank = std::make_unique<TestBank>(sql);
     sqlite3_busy_timeout(bank->db().handle(), 5);
+    if (qEnvironmentVariable("QIMING_FAULT_JOURNAL") == QLatin1String("wal")) {
+        EXPECT_TRUE(useWriteAheadLog(bank->db()));
+        EXPECT_EQ(bank->db().scalar("pragma journal_mode").toString(), "wal");
+    }
     return bank;
 }
 

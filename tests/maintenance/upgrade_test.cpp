@@ -5,6 +5,7 @@
 #include "maintenance/upgrade_window.h"
 #include "store/bank_lock.h"
 #include "store/schema.h"
+#include "store/user_bank.h"
 #include "ui/modal.h"
 
 #include <QFile>
@@ -67,6 +68,24 @@ TEST(Upgrade, MergesOncePerPackageAndOnlyForThisProduct)
     const QString empty = makePackage(bank.folder(), "up3.mdb", "", "", "DELETE FROM tab_sj;");
     EXPECT_EQ(MergeUpgradeFile(bank.dm(), empty), UpgradeResult::OtherProduct);
     EXPECT_EQ(count(bank, "select count(*) from tab_sj"), 2);
+}
+
+// The candidate's bank keeps a write-ahead log; the package it merges stays a plain file in
+// rollback mode (it may sit on read-only media), and the merge is in the bank after a reopen.
+TEST(Upgrade, AWriteAheadLogBankMergesAndLeavesThePackageInRollbackMode)
+{
+    TestBank bank(TestBank::sampleSql());
+    ASSERT_TRUE(useWriteAheadLog(bank.db()));
+    const QString package = makePackage(bank.folder(), "up1.mdb", "PKG-2026-01", "QIMING000001");
+    EXPECT_EQ(MergeUpgradeFile(bank.dm(), package), UpgradeResult::Merged);
+    EXPECT_FALSE(QFile::exists(package + "-wal"));
+    Database reopened;
+    reopened.open(package, Database::OpenMode::ReadOnly);
+    EXPECT_EQ(reopened.scalar("pragma journal_mode").toString(), "delete");
+    Database bankAgain;
+    bankAgain.open(bank.bankPath(), Database::OpenMode::ReadOnly);
+    EXPECT_EQ(bankAgain.scalar("pragma journal_mode").toString(), "wal");
+    EXPECT_EQ(bankAgain.scalar("select count(*) from tab_answ where A1='030103000001'").toInt(), 1);
 }
 
 TEST(Upgrade, AFailingStatementUndoesTheWholePackage)

@@ -86,6 +86,7 @@ protected:
         view.resize(1024, 768);
         ASSERT_TRUE(view.load(shippedMenu()));
         view.show();
+        view.activateWindow(); // in front, as a new window on a desktop
         view.setFocus();
         menu = view.description();
     }
@@ -297,7 +298,25 @@ TEST_F(MenuViewTest, AtRestOnlyTheDriftIsRepaintedAndNothingUnderAModalWindow)
     view.hide();
     EXPECT_FALSE(view.isTicking());
     view.show();
-    EXPECT_TRUE(view.isTicking());
+    view.activateWindow();
+    EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
+
+}
+
+// In front of the menu stands another window that has the focus, as another program's does:
+// no frames then; in front again, they resume.
+TEST_F(MenuViewTest, BehindAnotherWindowTheMenuMakesNoFrames)
+{
+    ASSERT_TRUE(eventually([&] { return view.isTicking() && view.isActiveWindow(); }));
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(eventually([&] { return other.isActiveWindow(); }));
+        EXPECT_TRUE(eventually([&] { return !view.isTicking(); }));
+    }
+    view.activateWindow();
+    EXPECT_TRUE(eventually([&] { return view.isTicking(); }));
 }
 
 } // namespace

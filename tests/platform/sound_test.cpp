@@ -45,6 +45,33 @@ QString tune(int n)
         .filePath(QStringLiteral("sound/乐曲%1.mid").arg(n, 2, 10, QLatin1Char('0')));
 }
 
+bool synthesizerLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libfluidsynth");
+}
+
+// The program starts without FluidSynth and its audio libraries: the first tune loads them.
+TEST(MidiPlayer, LoadsTheSynthesizerWhenATuneFirstNeedsIt)
+{
+    if (synthesizerLoaded())
+        GTEST_SKIP() << "loaded by an earlier test of this process";
+    MidiPlayer player;
+    player.setWaveVolume(9);
+    EXPECT_FALSE(synthesizerLoaded());
+    player.play(tune(1)); // plays or not, depending on the machine's sound
+    EXPECT_TRUE(synthesizerLoaded());
+}
+
+TEST(MidiPlayer, WithoutTheSynthesizerLibraryThereIsNoOutput)
+{
+    ASSERT_TRUE(QFile::exists(tune(1)));
+    MidiPlayer player(MidiPlayer::defaultAudioDrivers(), QStringLiteral("libno-such-synth.so.9"));
+    EXPECT_FALSE(player.hasAudioOutput());
+    EXPECT_FALSE(player.play(tune(1)));
+    EXPECT_FALSE(player.isPlaying());
+}
+
 TEST(MidiPlayer, RefusesFilesThatAreMissingOrNotMidi)
 {
     QTemporaryDir dir;

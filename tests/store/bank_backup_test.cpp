@@ -3,6 +3,7 @@
 #include "test_bank.h"
 
 #include "store/bank_backup.h"
+#include "store/user_bank.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,4 +78,43 @@ TEST(BankBackup, RestoreRefusesAFileThatIsNotABankAndLeavesTheBankAsItWas)
         EXPECT_THROW(restoreBank(bank.db(), path), DbError) << path.toStdString();
         EXPECT_EQ(answered(bank.db()), 3) << path.toStdString();
     }
+}
+
+namespace {
+// The journal mode a file opens in: bytes 18 and 19 of its header are 2 for a write-ahead log.
+bool writeAheadLogFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(20);
+    return header.size() == 20 && header[18] == 2 && header[19] == 2;
+}
+} // namespace
+
+// The candidate's bank keeps a write-ahead log; its backups are plain single files all the same,
+// holding what was committed but not yet written back from the log, and restore works on it.
+TEST(BankBackup, ABankWithAWriteAheadLogBacksUpToAPlainFileAndRestores)
+{
+    TestBank bank(TestBank::sampleSql());
+    ASSERT_TRUE(useWriteAheadLog(bank.db()));
+    EXPECT_TRUE(writeAheadLogFile(bank.bankPath()));
+    bank.db().exec("update tab_answ set E2='B', E3=1 where A1='030101000001'");
+    ASSERT_TRUE(QFileInfo(bank.bankPath() + "-wal").size() > 0); // the answer is in the log only
+
+    const QString path = backupBank(bank.db(), bank.bankPath());
+    EXPECT_FALSE(writeAheadLogFile(path));
+    {
+        Database copy;
+        copy.open(path, Database::OpenMode::ReadOnly);
+        EXPECT_EQ(answered(copy), 1);
+        EXPECT_EQ(copy.scalar("pragma journal_mode").toString(), "delete");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+
+    bank.db().exec("update tab_answ set E2='A', E3=1");
+    restoreBank(bank.db(), path);
+    EXPECT_EQ(answered(bank.db()), 1);
+    EXPECT_EQ(bank.db().scalar("pragma journal_mode").toString(), "wal");
+    EXPECT_EQ(bank.db().scalar("pragma integrity_check").toString(), "ok");
 }

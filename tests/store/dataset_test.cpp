@@ -145,3 +145,42 @@ TEST(Dataset, AFailedReloadLeavesTheRowSetAsItWas)
     EXPECT_FALSE(set.isOpen());
     EXPECT_EQ(set.recordCount(), 0);
 }
+
+// Searched again and again (a paper's answers look up its candidates), a row set keeps an index:
+// it must give what a pass over the rows gives, through edits, deletes, filters and reloads.
+TEST(Dataset, RepeatedLocatesFollowEveryChange)
+{
+    TestBank bank;
+    bank.db().exec("INSERT INTO tab_answ (A1, A10) VALUES ('q1', 'Xa'), ('q2', 'xb'), ('q3', 'XB'), ('q4', 'xc'), "
+                   "('q5', 5)");
+    Dataset set(bank.db(), "set");
+    set.setSql("select A1, A10 from tab_answ order by A1", {}, "tab_answ");
+    set.open();
+    const auto at = [&](const char* code) { return set.locate("A10", QString::fromLatin1(code)) ? set.recNo() : 0; };
+    for (int pass = 0; pass < 3; ++pass) { // the first pass reads the rows, later ones the index
+        EXPECT_EQ(at("XB"), 2) << "pass " << pass; // the first of two codes differing in case
+        EXPECT_EQ(at("xA"), 1) << "pass " << pass;
+        EXPECT_EQ(at("x9"), 0) << "pass " << pass;
+        EXPECT_EQ(at("5"), 5) << "pass " << pass;
+    }
+    ASSERT_EQ(at("xb"), 2);
+    set.edit();
+    set.setValue("A10", QStringLiteral("x7"));
+    set.post();
+    EXPECT_EQ(at("X7"), 2);
+    EXPECT_EQ(at("X7"), 2);
+    EXPECT_EQ(at("xb"), 3); // the other one, now the first
+    set.remove();
+    EXPECT_EQ(at("xb"), 0);
+    EXPECT_EQ(at("xb"), 0);
+    set.setFilter("A1 > 'q1'", [](const Dataset& d, int row) { return d.raw(row, 0).toString() > "q1"; });
+    EXPECT_EQ(at("xa"), 0);
+    EXPECT_EQ(at("xa"), 0);
+    set.clearFilter();
+    EXPECT_EQ(at("xa"), 1);
+    EXPECT_EQ(at("xa"), 1);
+    bank.db().exec("UPDATE tab_answ SET A10 = 'x8' WHERE A1 = 'q1'");
+    set.requery();
+    EXPECT_EQ(at("xa"), 0);
+    EXPECT_EQ(at("X8"), 1);
+}

@@ -160,3 +160,30 @@ TEST(UserBank, TheDataModuleOpensTheBankItIsGivenAndKeepsAppPathForResources)
     EXPECT_TRUE(dm.connected) << dm.connectError.toStdString();
     EXPECT_EQ(dm.AppPath, program.path() + "/");
 }
+
+// The candidate's copy keeps a write-ahead log; the shipped bank it was made from stays a plain
+// rollback-mode file, and a connection that cannot write keeps the journal it found.
+TEST(UserBank, OnlyTheCandidatesCopyKeepsAWriteAheadLog)
+{
+    TestBank shippedBank(TestBank::sampleSql());
+    const QString shipped = shippedBank.bankPath();
+    QTemporaryDir home;
+    const QString mine = home.path() + "/data/QIMING000001.mdb";
+    ASSERT_TRUE(ensureUserBank(shipped, mine).copied);
+    {
+        Database db;
+        db.open(mine);
+        EXPECT_TRUE(useWriteAheadLog(db));
+        db.exec("update tab_answ set E2='A'");
+        EXPECT_EQ(db.scalar("pragma journal_mode").toString(), "wal");
+        EXPECT_EQ(db.scalar("pragma synchronous").toInt(), 2); // FULL: a commit is on disk
+    }
+    EXPECT_EQ(readFile(shipped).mid(18, 2), QByteArray("\x01\x01", 2));
+    EXPECT_EQ(readFile(mine).mid(18, 2), QByteArray("\x02\x02", 2));
+    EXPECT_FALSE(QFile::exists(shipped + "-wal"));
+
+    Database readOnly;
+    readOnly.open(shipped, Database::OpenMode::ReadOnly);
+    EXPECT_FALSE(useWriteAheadLog(readOnly));
+    EXPECT_EQ(readFile(shipped).mid(18, 2), QByteArray("\x01\x01", 2));
+}

@@ -121,6 +121,10 @@ int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out
 
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
+    // With a write-ahead log the locks a transaction takes are these, not xLock's.
+    if (flags & SQLITE_SHM_LOCK)
+        if (const int rc = inject(FaultVfs::Lock))
+            return rc;
     sqlite3_file* r = real(f);
     return r->pMethods->xShmLock(r, offset, n, flags);
 }

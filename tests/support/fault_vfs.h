@@ -21,7 +21,9 @@ namespace qiming::testing {
 
 class FaultVfs {
 public:
-    enum Op { Write, Sync, Lock }; // Write counts xWrite, xTruncate and xDelete
+    // Write counts xWrite, xTruncate and xDelete; Lock counts xLock and the locks taken in the
+    // write-ahead log's shared memory.
+    enum Op { Write, Sync, Lock };
     static constexpr int kOpCount = 3;
 
     FaultVfs();
