@@ -121,8 +121,10 @@ int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out
 
 int xShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
-    // With a write-ahead log the locks a transaction takes are these, not xLock's.
-    if (flags & SQLITE_SHM_LOCK)
+    // With a write-ahead log the locks a write takes are these, not xLock's. Only the exclusive
+    // ones fail: a reader refused its shared lock retries inside SQLite for seconds before it
+    // gives up, which would only slow the fault loops down without reaching any new code of ours.
+    if ((flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE))
         if (const int rc = inject(FaultVfs::Lock))
             return rc;
     sqlite3_file* r = real(f);
