@@ -4,6 +4,7 @@
 // waiting for its first frame (the "shown" line of ui/first_frame.h), and the CPU time a process
 // has used.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,6 +159,18 @@ inline void stop(QProcess& process)
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished(5000);
+    }
+}
+
+// The main of a desktop benchmark: runs its body and prints what stopped it.
+inline int runDesktopBench(int argc, char** argv, int (*body)(int, char**))
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return body(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
 }
 

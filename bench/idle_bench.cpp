@@ -59,13 +59,7 @@ int run(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return runDesktopBench(argc, argv, run);
 }
 
 int run(int argc, char** argv)
