@@ -36,11 +36,10 @@ qint64 wrongBalanceAfter(qint64 balance, const AnswerFacts& facts)
     return balance < 0 ? balance + 1 : balance;
 }
 
-LinkedArticles linkedArticles(const Dataset& questions)
+LinkedArticles linkedArticles(const QStringList& slotIds)
 {
     LinkedArticles links;
-    for (int k = 3; k <= 12; ++k) {
-        const QString id = questions.text(QStringLiteral("k%1").arg(k));
+    for (const QString& id : slotIds) {
         if (id.isEmpty())
             break;
         links.articles << id;
@@ -48,6 +47,14 @@ LinkedArticles linkedArticles(const Dataset& questions)
         links.groups << id.left(2);
     }
     return links;
+}
+
+LinkedArticles linkedArticles(const Dataset& questions)
+{
+    QStringList slotIds;
+    for (int k = 3; k <= 12; ++k)
+        slotIds << questions.text(QStringLiteral("k%1").arg(k));
+    return linkedArticles(slotIds);
 }
 
 void countAnswer(TDM1& dm, const AnswerFacts& facts, const QString& chapter, const LinkedArticles& links)

@@ -41,6 +41,8 @@ struct LinkedArticles {
     QStringList articles, laws, groups;
 };
 LinkedArticles linkedArticles(const Dataset& questions);
+// The same from the values of the slots k3..k12, in order.
+LinkedArticles linkedArticles(const QStringList& slotIds);
 
 // Counts one answer: the day log, the chapter and its ancestors, the linked articles.
 void countAnswer(TDM1& dm, const AnswerFacts& facts, const QString& chapter, const LinkedArticles& links);

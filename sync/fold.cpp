@@ -89,16 +89,10 @@ void uncountAnswer(Database& db, const AnswerFacts& f, const QString& day, const
 // The linked articles of a question row: k3..k12 up to the first empty one.
 LinkedArticles linksOf(const QVariantList& row, int firstK)
 {
-    LinkedArticles links;
-    for (int k = 0; k < 10; ++k) {
-        const QString id = row.value(firstK + k).toString();
-        if (id.isEmpty())
-            break;
-        links.articles << id;
-        links.laws << id.left(6);
-        links.groups << id.left(2);
-    }
-    return links;
+    QStringList slotIds;
+    for (int k = 0; k < 10; ++k)
+        slotIds << row.value(firstK + k).toString();
+    return linkedArticles(slotIds);
 }
 
 bool sameText(const QVariant& a, const QVariant& b)
