@@ -6,6 +6,7 @@
 #include "dialogs/prompt_dialog.h"
 #include "dialogs/settings_window.h"
 #include "store/data_module.h"
+#include "store/dataset.h"
 #include "store/process_values.h"
 #include "ui/action_button.h"
 #include "ui/dataset_grid.h"
@@ -63,7 +64,8 @@ TFrmRz::TFrmRz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     setWindowTitle(QStringLiteral("日志"));
 
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid1 = new DatasetGrid(DM1->Cn1Table_rz,
+    days_ = new Dataset(DM1->ADOCn1, QStringLiteral("days"), this);
+    DBGrid1 = new DatasetGrid(*days_,
                               {{QStringLiteral("A1"), QStringLiteral("日期")},
                                {QStringLiteral("B1"), QStringLiteral("做过题数")},
                                {QStringLiteral("A1"), QStringLiteral("目标题数"), Qt::AlignLeft | Qt::AlignVCenter,
@@ -113,10 +115,15 @@ void TFrmRz::FormCreate()
 {
     try {
         targets_ = storedTargets(DM1->ADOCn1);
-        Dataset& log = DM1->Cn1Table_rz;
-        log.open();
-        log.sortBy(QStringLiteral("A1"), false);
-        log.first();
+        QString days = QStringLiteral("select A1, A2, A3, B1, B2, A4, D1 from tab_rz");
+        if (DM1->ADOCn1.hasTable(QStringLiteral("tab_fxmb")))
+            days += QStringLiteral(" union all select A1, 0, 0, 0, 0, NULL, NULL from tab_fxmb where A1 not in "
+                                   "(select substr(A1, 1, 10) from tab_rz where A1 is not null)");
+        days_->close();
+        days_->setSql(days);
+        days_->open();
+        days_->sortBy(QStringLiteral("A1"), false);
+        days_->first();
         if (!narrowScreen()) {
             DBGrid1->setColumnWidth(0, 192);
             for (int c = 1; c < kColumns; ++c)
@@ -187,6 +194,7 @@ void TFrmRz::SpeedButton3Click()
 
 void TFrmRz::FormCloseQuery()
 {
+    days_->close();
     DM1->Cn1Table_rz.close();
 }
 

@@ -10,6 +10,7 @@ class QLabel;
 namespace qiming {
 
 class ActionButton;
+class Dataset;
 class DatasetGrid;
 
 class TFrmRz : public SkinDialog {
@@ -43,6 +44,8 @@ protected:
 
 private:
     QHash<QString, int> targets_; // the daily target by day, since targets were kept
+    // The log's days, and the days that had a target but no answer (shown with nothing done).
+    Dataset* days_;
 };
 
 } // namespace qiming

@@ -101,3 +101,18 @@ TEST(DailyLog, TargetBesideTheQuestionsDone)
     EXPECT_EQ(cell(w, 1, 2), "25");
     EXPECT_EQ(cell(w, 2, 2), ""); // before targets were kept
 }
+
+TEST(DailyLog, ADayWithATargetAndNoAnswerIsListedWithNothingDone)
+{
+    PlanFixture f(kThreeDays);
+    f.bank.db().execScript("CREATE TABLE tab_fxmb (A1 TEXT NOT NULL PRIMARY KEY, new_target INTEGER, review_target INTEGER);"
+                           "INSERT INTO tab_fxmb VALUES ('2026-03-08', 9, 3), ('2026-03-07', 30, 12);");
+    TFrmRz w;
+    w.show();
+    ASSERT_EQ(w.DBGrid1->model()->rowCount(), 4);
+    EXPECT_EQ(QStringList({cell(w, 0, 0), cell(w, 0, 1), cell(w, 0, 2), cell(w, 0, 6)}),
+              QStringList({"2026-03-08", "0", "12", ""}));
+    EXPECT_EQ(QStringList({cell(w, 1, 0), cell(w, 1, 1), cell(w, 1, 2)}), QStringList({"2026-03-07", "2", "42"}));
+    // The totals are the log's own.
+    EXPECT_EQ(w.epLabel2->text(), "7");
+}
