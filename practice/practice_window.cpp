@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QThread>
@@ -52,6 +53,20 @@ void filterByType(Dataset& q, int type)
         const QVariant v = d.raw(row, typeField);
         return v.isValid() && v.toInt() == type;
     });
+}
+
+// The question types of the set's rows, read in one pass: a type button is enabled only
+// when the set holds questions of its type.
+QSet<int> typesIn(const Dataset& q)
+{
+    QSet<int> types;
+    const int typeField = q.fieldIndex(QStringLiteral("a13"));
+    for (int i = 0; i < q.recordCount() && typeField >= 0; ++i) {
+        const QVariant v = q.valueAt(i, typeField);
+        if (v.isValid())
+            types.insert(v.toInt());
+    }
+    return types;
 }
 
 } // namespace
@@ -95,8 +110,9 @@ bool TFrmLxxt::OpenPracticeSet(const QString& query, const QVariantList& params)
         return false;
     firstId_ = q.text(QStringLiteral("a1"));
 
-    if (!typeUp_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxup.bmp")) ||
-        !typeDown_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxdw.bmp"))) {
+    // The type buttons' pictures are read once per window.
+    if ((typeUp_.isNull() && !typeUp_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxup.bmp"))) ||
+        (typeDown_.isNull() && !typeDown_.load(DM1->AppPath + QStringLiteral("pic/qmkbtxdw.bmp")))) {
         showError(QStringLiteral("无法提取资源文件！"));
         terminateProgram();
     }
@@ -106,6 +122,7 @@ bool TFrmLxxt::OpenPracticeSet(const QString& query, const QVariantList& params)
     types.sortBy(QStringLiteral("A1"), true);
     types.first();
 
+    const QSet<int> present = typesIn(q);
     fcBG_tx->clear();
     fcBG_tx->addButton(QStringLiteral("任意"), 0)->setPictures(typeUp_, typeDown_);
     for (int r = 1; r <= types.recordCount(); ++r) {
@@ -113,8 +130,7 @@ bool TFrmLxxt::OpenPracticeSet(const QString& query, const QVariantList& params)
         const int type = int(types.integer(QStringLiteral("A1")));
         ImageButton* b = fcBG_tx->addButton(types.text(QStringLiteral("B1")), type);
         b->setPictures(typeUp_, typeDown_);
-        filterByType(q, type);
-        b->setEnabled(!q.isEmpty());
+        b->setEnabled(present.contains(type));
     }
     return true;
 }
