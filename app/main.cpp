@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include "platform/activate_window.h"
+#include "platform/heap.h"
 #include "platform/single_instance.h"
 #include "store/bank_lock.h"
 #include "store/data_module.h"
@@ -83,6 +84,7 @@ int refuseBank(const QString& reason)
 
 int main(int argc, char** argv)
 {
+    keepFreedHeapForReuse();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));

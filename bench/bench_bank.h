@@ -4,6 +4,7 @@
 // CPU alone), opened as the program opens the candidate's copy: with a write-ahead log, unless
 // QIMING_BENCH_JOURNAL=delete asks for the rollback journal.
 
+#include "platform/heap.h"
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 #include "store/user_bank.h"
@@ -48,6 +49,7 @@ struct BankFolder {
 // A data module connected to the folder's bank in the given journal mode.
 inline std::unique_ptr<qiming::TDM1> connect(const BankFolder& folder, bool writeAheadLog = writeAheadLogWanted())
 {
+    qiming::keepFreedHeapForReuse(); // as the program's main does first
     auto dm = std::make_unique<qiming::TDM1>(folder.path(), qiming::defaultBankPassword());
     dm->DataModuleCreate();
     if (!dm->connected)

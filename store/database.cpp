@@ -225,6 +225,19 @@ QVariant Statement::column(int i) const
     }
 }
 
+QVariant Statement::column(int i, const QVariant& previous) const
+{
+    if (previous.typeId() == QMetaType::QString && sqlite3_column_type(stmt_, i) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        const int size = sqlite3_column_bytes(stmt_, i);
+        const QString& before = *static_cast<const QString*>(previous.constData());
+        // Equal texts of equal length in UTF-16 and UTF-8 are ASCII: the length check is cheap.
+        if (before.size() == size && QAnyStringView::equal(before, QUtf8StringView(text, size)))
+            return previous;
+    }
+    return column(i);
+}
+
 Database::Database() = default;
 
 Database::~Database()

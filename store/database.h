@@ -55,6 +55,9 @@ public:
     int columnCount() const;
     QString columnName(int i) const;
     QVariant column(int i) const;
+    // The same, sharing previous (the column's value in the row before) when the text is the
+    // same: a set's rows repeat their chapter codes and keys, and a shared text costs no copy.
+    QVariant column(int i, const QVariant& previous) const;
 
     const QString& sql() const { return sql_; }
 

@@ -132,8 +132,14 @@ void Dataset::load()
     while (st->step()) {
         Row row;
         row.reserve(fields.size());
-        for (int i = first; i < st->columnCount(); ++i)
-            row << st->column(i);
+        if (rows.empty()) {
+            for (int i = first; i < st->columnCount(); ++i)
+                row << st->column(i);
+        } else {
+            const Row& before = rows.back();
+            for (int i = first; i < st->columnCount(); ++i)
+                row << st->column(i, before[i - first]);
+        }
         rows.push_back(std::move(row));
         rowids.push_back(hasRowid ? st->column(0).toLongLong() : -1);
     }

@@ -184,3 +184,28 @@ TEST(Dataset, RepeatedLocatesFollowEveryChange)
     EXPECT_EQ(at("xa"), 0);
     EXPECT_EQ(at("X8"), 1);
 }
+
+// Rows read one after another share a repeated text with the row before; every value still reads
+// exactly as stored, whatever the row before held in that column.
+TEST(Dataset, ARepeatedTextIsSharedWithTheRowBeforeAndReadsAsStored)
+{
+    TestBank bank;
+    Database& db = bank.db();
+    db.exec("CREATE TABLE t (n INTEGER, v)");
+    const QVariantList stored = {QString("030101"), QString("030101"), QString("中文"), QString("中文"), QString("ab"),
+                                 QString("aB"), qint64(5), QString("5"), QVariant(), QString("5"), QString(""),
+                                 QVariant(), 2.5, QString("2.5")};
+    for (int i = 0; i < stored.size(); ++i)
+        db.exec("INSERT INTO t VALUES (?, ?)", {i, stored[i]});
+    Dataset set(db, "set");
+    set.setSql("select v from t order by n");
+    set.open();
+    ASSERT_EQ(set.recordCount(), stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const QVariant v = set.valueAt(i, 0);
+        EXPECT_EQ(v.typeId(), stored[i].typeId()) << i;
+        EXPECT_EQ(v, stored[i]) << i;
+    }
+    const QString first = set.valueAt(0, 0).toString(), second = set.valueAt(1, 0).toString();
+    EXPECT_EQ(first.constData(), second.constData()); // one copy of the repeated code
+}
