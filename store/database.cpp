@@ -207,6 +207,16 @@ QString Statement::columnName(int i) const
 
 QVariant Statement::column(int i) const
 {
+    return value(i, nullptr);
+}
+
+QVariant Statement::column(int i, const QVariant& previous) const
+{
+    return value(i, &previous);
+}
+
+QVariant Statement::value(int i, const QVariant* previous) const
+{
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
@@ -214,7 +224,21 @@ QVariant Statement::column(int i) const
         return QVariant(sqlite3_column_double(stmt_, i));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
+        const int size = sqlite3_column_bytes(stmt_, i);
+        if (previous && previous->typeId() == QMetaType::QString) {
+            const QString& before = *static_cast<const QString*>(previous->constData());
+            // Equal texts of equal length in UTF-16 and UTF-8 are ASCII, so the units compare
+            // one to one; from the end, where ids and codes of neighbouring rows differ.
+            if (before.size() == size) {
+                const QChar* units = before.constData();
+                int j = size;
+                while (j > 0 && units[j - 1].unicode() == uchar(text[j - 1]))
+                    --j;
+                if (j == 0)
+                    return *previous;
+            }
+        }
+        return QVariant(QString::fromUtf8(text, size));
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -223,19 +247,6 @@ QVariant Statement::column(int i) const
     default:
         return QVariant();
     }
-}
-
-QVariant Statement::column(int i, const QVariant& previous) const
-{
-    if (previous.typeId() == QMetaType::QString && sqlite3_column_type(stmt_, i) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        const int size = sqlite3_column_bytes(stmt_, i);
-        const QString& before = *static_cast<const QString*>(previous.constData());
-        // Equal texts of equal length in UTF-16 and UTF-8 are ASCII: the length check is cheap.
-        if (before.size() == size && QAnyStringView::equal(before, QUtf8StringView(text, size)))
-            return previous;
-    }
-    return column(i);
 }
 
 Database::Database() = default;
@@ -248,7 +259,9 @@ Database::~Database()
 void Database::open(const QString& path, OpenMode mode)
 {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // A connection is used only by the thread that opened it (the program's one thread), so it
+    // needs no lock of its own: serialising every column read costs a lock and an unlock each.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;

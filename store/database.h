@@ -62,6 +62,8 @@ public:
     const QString& sql() const { return sql_; }
 
 private:
+    QVariant value(int i, const QVariant* previous) const;
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;

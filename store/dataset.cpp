@@ -127,18 +127,20 @@ void Dataset::load()
     std::vector<Row> rows;
     std::vector<qint64> rowids;
     const int first = hasRowid ? 1 : 0;
-    for (int i = first; i < st->columnCount(); ++i)
+    const int columns = st->columnCount();
+    for (int i = first; i < columns; ++i)
         fields << st->columnName(i);
+    const qsizetype width = fields.size();
     while (st->step()) {
-        Row row;
-        row.reserve(fields.size());
+        Row row(width);
+        QVariant* cells = row.data();
         if (rows.empty()) {
-            for (int i = first; i < st->columnCount(); ++i)
-                row << st->column(i);
+            for (int i = first; i < columns; ++i)
+                cells[i - first] = st->column(i);
         } else {
-            const Row& before = rows.back();
-            for (int i = first; i < st->columnCount(); ++i)
-                row << st->column(i, before[i - first]);
+            const QVariant* before = rows.back().constData();
+            for (int i = first; i < columns; ++i)
+                cells[i - first] = st->column(i, before[i - first]);
         }
         rows.push_back(std::move(row));
         rowids.push_back(hasRowid ? st->column(0).toLongLong() : -1);
