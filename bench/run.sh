@@ -25,7 +25,7 @@ for p in "${programs[@]}"; do
   *)
     QT_QPA_PLATFORM=offscreen "$build/bench/$p" --benchmark_repetitions="$reps" \
       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-      --benchmark_format=csv 2>/dev/null |
+      --benchmark_format=csv 2>"$home/stderr" |
       awk -F, '
         $1 ~ /_median"?$/ {
           name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); gsub(/\/iterations:[0-9]+/, "", name)
@@ -39,7 +39,11 @@ for p in "${programs[@]}"; do
               line = line sprintf("   %.2fx its floor", t[name] / t[name "Floor"])
             print line
           }
-        }'
+        }' || {
+      # A failed program says why on its error output (the tables go to standard output).
+      grep -v '^\(BM_\|---\|Benchmark\|Run on\|CPU Caches\|  L[0-9]\|Load Average\|\*\*\*WARNING\)' "$home/stderr" >&2
+      exit 1
+    }
     ;;
   esac
 done
