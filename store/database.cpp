@@ -259,8 +259,9 @@ Database::~Database()
 void Database::open(const QString& path, OpenMode mode)
 {
     close();
-    // A connection is used only by the thread that opened it (the program's one thread), so it
-    // needs no lock of its own: serialising every column read costs a lock and an unlock each.
+    // A connection is used only by the thread that opened it, so it needs no lock of its own:
+    // serialising every column read costs a lock and an unlock each. (SQLite's shared state
+    // keeps its own locks, so connections on other threads stay safe.)
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadWrite:
