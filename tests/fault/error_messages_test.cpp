@@ -1,37 +1,20 @@
 // Database failures reach the user in plain Chinese, never as SQL; a locked bank is reported
 // after a short wait and may be tried again.
 
+#include "modal_script.h"
 #include "test_bank.h"
 
 #include "dialogs/prompt_dialog.h"
-#include "ui/modal.h"
-
-#include <QLabel>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 using qiming::testing::TestBank;
 
 namespace {
-
-// Records the prompt dialogs shown and answers them.
-struct Prompts {
-    QStringList shown;
-    QList<int> answers; // taken in turn; 1 ("确定") when used up
-    modal::ExecHook previous;
-    Prompts()
-    {
-        previous = modal::setExecHook([this](QDialog& d) {
-            if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-                shown << dlg->fcLabel1->text();
-            return answers.isEmpty() ? 1 : answers.takeFirst();
-        });
-    }
-    ~Prompts() { modal::setExecHook(previous); }
-};
 
 DbError errorOf(const std::function<void()>& op)
 {
@@ -83,15 +66,16 @@ TEST(DbErrorMessages, ReadOnlyAndLockedBanksAreNamedAndTheDialogShowsNoSql)
     EXPECT_TRUE(busy.isBusy()) << busy.code();
     EXPECT_TRUE(busy.userMessage().startsWith("题库正被其他程序占用")) << busy.userMessage().toStdString();
 
-    Prompts prompts;
+    ModalScript prompts;
+    prompts.promptAnswer = 1; // "确定"
     showError(busy, "本次答题");
-    ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_EQ(prompts.shown[0], "题库正被其他程序占用，本次答题未保存。请关闭占用它的程序后重试。");
-    EXPECT_FALSE(prompts.shown[0].contains("update", Qt::CaseInsensitive));
+    ASSERT_EQ(prompts.promptTexts().size(), 1);
+    EXPECT_EQ(prompts.promptTexts()[0], "题库正被其他程序占用，本次答题未保存。请关闭占用它的程序后重试。");
+    EXPECT_FALSE(prompts.promptTexts()[0].contains("update", Qt::CaseInsensitive));
 
     // Tried again after the other program let go, the write goes through once.
     int tries = 0;
-    prompts.answers = {1};
+    prompts.promptAnswers = {1};
     EXPECT_TRUE(runWithRetry([&] {
         ++tries;
         if (tries == 2)
@@ -100,16 +84,16 @@ TEST(DbErrorMessages, ReadOnlyAndLockedBanksAreNamedAndTheDialogShowsNoSql)
     }));
     EXPECT_EQ(tries, 2);
     EXPECT_EQ(bank.db().scalar("select D1 from tab_kmmc where C1='0'").toInt(), 1);
-    EXPECT_TRUE(prompts.shown.last().endsWith("要重试吗？"));
+    EXPECT_TRUE(prompts.promptTexts().last().endsWith("要重试吗？"));
 
     // "取消" gives up; an error that retrying cannot mend is shown once.
     other.execScript("BEGIN EXCLUSIVE");
-    prompts.answers = {2};
+    prompts.promptAnswers = {2};
     EXPECT_FALSE(runWithRetry([&] { bank.db().exec("update tab_kmmc set D1 = 5"); }));
     other.execScript("COMMIT");
-    const int before = int(prompts.shown.size());
+    const int before = int(prompts.promptTexts().size());
     EXPECT_FALSE(runWithRetry([&] { readOnly.exec("update tab_rz set A2 = 1"); }, "本次答题"));
-    EXPECT_EQ(prompts.shown.mid(before), QStringList{"题库文件只读，无法保存。"});
+    EXPECT_EQ(prompts.promptTexts().mid(before), QStringList{"题库文件只读，无法保存。"});
     EXPECT_EQ(bank.db().scalar("select D1 from tab_kmmc where C1='0'").toInt(), 1);
 }
 

@@ -1,13 +1,12 @@
 // The upgrade window backs the bank up before a merge, names the backup, and restores one
 // after a confirmation.
 
+#include "modal_script.h"
 #include "test_bank.h"
 
-#include "dialogs/prompt_dialog.h"
 #include "maintenance/upgrade_window.h"
 #include "store/bank_backup.h"
 #include "store/schema.h"
-#include "ui/modal.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 using qiming::testing::TestBank;
 
 namespace {
@@ -35,21 +35,6 @@ int questions(TestBank& bank)
     return bank.db().scalar("select count(*) from tab_answ").toInt();
 }
 
-// Answers every prompt dialog with `button` and keeps its texts.
-struct Prompts {
-    explicit Prompts(int button)
-    {
-        previous = modal::setExecHook([this, button](QDialog& d) {
-            if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-                texts << dlg->fcLabel1->text();
-            return button;
-        });
-    }
-    ~Prompts() { modal::setExecHook(previous); }
-    QStringList texts;
-    modal::ExecHook previous;
-};
-
 } // namespace
 
 TEST(UpgradeBackup, AMergeIsBackedUpFirstAndTheWindowNamesTheBackup)
@@ -59,19 +44,19 @@ TEST(UpgradeBackup, AMergeIsBackedUpFirstAndTheWindowNamesTheBackup)
     w.show();
     {
         // A package of another product is refused: no backup is left to push older ones out.
-        Prompts prompts(3);
+        ModalScript prompts; // "确定"
         w.Edit1->setText(makePackage(bank.folder() + "/other.mdb", "QIMING000002"));
         w.epFocusButton1Click();
-        EXPECT_EQ(prompts.texts, QStringList{"升级文件不属于本软件！"});
+        EXPECT_EQ(prompts.promptTexts(), QStringList{"升级文件不属于本软件！"});
     }
     EXPECT_TRUE(listBackups(bank.bankPath()).isEmpty());
     EXPECT_TRUE(w.backupLabel->text().isEmpty());
 
     {
-        Prompts prompts(3);
+        ModalScript prompts; // "确定"
         w.Edit1->setText(makePackage(bank.folder() + "/up.mdb", "QIMING000001"));
         w.epFocusButton1Click();
-        EXPECT_EQ(prompts.texts, QStringList{"升级成功！"});
+        EXPECT_EQ(prompts.promptTexts(), QStringList{"升级成功！"});
     }
     const QStringList backups = listBackups(bank.bankPath());
     ASSERT_EQ(backups.size(), 1);
@@ -88,24 +73,26 @@ TEST(UpgradeBackup, ARestoreAsksFirstAndBacksUpWhatItReplaces)
     TestBank bank(TestBank::sampleSql());
     const QString old = backupBank(bank.db(), bank.bankPath(), QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
     bank.db().exec("update tab_answ set E2='A', E3=1");
-    auto previousFile = modal::setFileHook([&](const QString&, const QString&) { return old; });
     Tfrmstxz w;
     w.show();
     {
-        Prompts prompts(2); // 取消
+        ModalScript prompts;
+        prompts.promptAnswer = 2; // 取消
+        prompts.onFile = [&](const QString&, const QString&) { return old; };
         w.restoreButtonClick();
-        ASSERT_EQ(prompts.texts.size(), 1);
-        EXPECT_TRUE(prompts.texts[0].contains(QFileInfo(old).fileName()));
+        ASSERT_EQ(prompts.promptTexts().size(), 1);
+        EXPECT_TRUE(prompts.promptTexts()[0].contains(QFileInfo(old).fileName()));
     }
     EXPECT_EQ(bank.db().scalar("select count(*) from tab_answ where E2='A'").toInt(), 3);
     EXPECT_EQ(listBackups(bank.bankPath()).size(), 1);
     {
-        Prompts prompts(1); // 确定, then the notice
+        ModalScript prompts;
+        prompts.promptAnswer = 1; // 确定, then the notice
+        prompts.onFile = [&](const QString&, const QString&) { return old; };
         w.restoreButtonClick();
-        ASSERT_EQ(prompts.texts.size(), 2);
-        EXPECT_TRUE(prompts.texts[1].contains("已恢复备份"));
+        ASSERT_EQ(prompts.promptTexts().size(), 2);
+        EXPECT_TRUE(prompts.promptTexts()[1].contains("已恢复备份"));
     }
-    modal::setFileHook(previousFile);
     EXPECT_EQ(bank.db().scalar("select count(*) from tab_answ where E2='A'").toInt(), 0);
     // What the restore replaced is itself a backup now, and the window names it.
     const QStringList backups = listBackups(bank.bankPath());

@@ -16,7 +16,7 @@ ModalScript::ModalScript()
     previousExec_ = modal::setExecHook([this](QDialog& d) {
         if (auto* prompt = qobject_cast<TFrmDlg*>(&d)) {
             prompts << prompt->windowTitle() + QLatin1Char('|') + prompt->fcLabel1->text();
-            return promptAnswer;
+            return promptAnswers.isEmpty() ? promptAnswer : promptAnswers.takeFirst();
         }
         return onModal ? onModal(d) : 0;
     });
@@ -38,6 +38,14 @@ ModalScript::~ModalScript()
     modal::setMessageHook(previousMessage_);
     modal::setFileHook(previousFile_);
     setTerminateHook(nullptr);
+}
+
+QStringList ModalScript::promptTexts() const
+{
+    QStringList texts;
+    for (const QString& prompt : prompts)
+        texts << prompt.section(QLatin1Char('|'), 1);
+    return texts;
 }
 
 } // namespace qiming::testing

@@ -28,6 +28,8 @@ public:
     QStringList messages; // "title|text" of each message box
     QList<QMessageBox::Icon> icons; // the icon of each message box
     int promptAnswer = 3; // the pressed button (3: the single "确定", or "取消" in the hand-in prompt)
+    QList<int> promptAnswers; // pressed in turn before promptAnswer, when a test needs several
+    QStringList promptTexts() const; // the prompts' texts alone
     QMessageBox::StandardButton messageAnswer = QMessageBox::Ok;
     // Other modal windows; by default they are closed.
     std::function<int(QDialog&)> onModal;
