@@ -23,13 +23,15 @@ for p in "${programs[@]}"; do
   startup_bench | idle_bench) "$build/bench/$p" ;;
   richtext_bench) QT_QPA_PLATFORM=offscreen "$build/bench/$p" ;; # reports its own ratio
   *)
+    # The console table, not CSV: the CSV reporter aborts when the cases it meets first in the
+    # random order carry fewer counters than later ones.
     QT_QPA_PLATFORM=offscreen "$build/bench/$p" --benchmark_repetitions="$reps" \
       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-      --benchmark_format=csv 2>"$home/stderr" |
-      awk -F, '
-        $1 ~ /_median"?$/ {
-          name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); gsub(/\/iterations:[0-9]+/, "", name)
-          t[name] = $3; unit[name] = $5; gsub(/"/, "", unit[name]); order[++n] = name
+      --benchmark_format=console --benchmark_color=false 2>"$home/stderr" |
+      awk '
+        $1 ~ /_median$/ {
+          name = $1; sub(/_median$/, "", name); gsub(/\/iterations:[0-9]+/, "", name)
+          t[name] = $2; unit[name] = $3; order[++n] = name
         }
         END {
           for (i = 1; i <= n; i++) {
