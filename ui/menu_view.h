@@ -7,6 +7,7 @@
 #include "menu_description.h"
 
 #include <QElapsedTimer>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QRegion>
 #include <QTimer>
@@ -108,7 +109,23 @@ private:
     // What an idle frame changes: the swells, the star, and the discs if they moved.
     QRegion driftRegion(qreal discsBefore, qreal discsNow) const;
 
+    // The geometry of swell i for this size, in the coordinates of its strip.
+    struct SwellShape {
+        QPainterPath wave;
+        QColor color;
+        qreal pen = 1;
+        qreal period = 0; // pixels
+        int top = 0;
+        QSize size; // of the strip
+    };
+    SwellShape swellShape(int i) const;
+    qreal swellOffset(int i, qreal period) const; // how far swell i has rolled, in whole pixels
+    QImage skyImage() const; // the sky at a fraction of the size
+    static void paintSky(QPainter& p, const QImage& sky);
+
+    void paintDirectly(QPainter& p); // a whole frame without the cached pictures
     void paintBackground(QPainter& p);
+    void paintStar(QPainter& p);
     void paintForeground(QPainter& p);
     void paintHeader(QPainter& p);
     void paintRail(QPainter& p);
@@ -144,7 +161,7 @@ private:
     qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
-    bool firstFrameDone_ = false;
+    bool cachesPending_ = false; // backdrop, swells and discs are made once the frame is shown
     // The swells, each drawn once per size one period longer than the width: moving it sideways
     // is all a frame does to it.
     struct Swell {
