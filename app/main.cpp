@@ -22,12 +22,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -84,6 +86,9 @@ int refuseBank(const QString& reason)
 int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    // The font database is read when text is first measured, which the menu's first frame
+    // would wait for; it is read on the side meanwhile (it is shared between threads).
+    const auto fontsRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
     QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
