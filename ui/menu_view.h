@@ -7,7 +7,6 @@
 #include "menu_description.h"
 
 #include <QElapsedTimer>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QRegion>
 #include <QTimer>
@@ -109,17 +108,6 @@ private:
     // What an idle frame changes: the swells, the star, and the discs if they moved.
     QRegion driftRegion(qreal discsBefore, qreal discsNow) const;
 
-    // The geometry of swell i for this size, in the coordinates of its strip.
-    struct SwellShape {
-        QPainterPath wave;
-        QColor color;
-        qreal pen = 1;
-        qreal period = 0; // pixels
-        int top = 0;
-        QSize size; // of the strip
-    };
-    SwellShape swellShape(int i) const;
-    qreal swellOffset(int i, qreal period) const; // how far swell i has rolled, in whole pixels
     QImage skyImage() const; // the sky at a fraction of the size
     static void paintSky(QPainter& p, const QImage& sky);
 

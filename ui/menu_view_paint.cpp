@@ -179,39 +179,6 @@ void MenuView::paintSky(QPainter& p, const QImage& sky)
     p.restore();
 }
 
-MenuView::SwellShape MenuView::swellShape(int i) const
-{
-    // A sine of `cycles` periods across the width, starting at phase 0, one period longer than
-    // the width so that moving it sideways is all a frame does to it.
-    SwellShape s;
-    s.pen = std::max<qreal>(1, px(1.6));
-    const qreal cycles = 1.1 + 0.3 * i;
-    s.period = width() / cycles;
-    const qreal amplitude = height() * (kWaveAmplitude + kWaveAmplitudeStep * i);
-    const qreal base = height() * (kWaveBase + kWaveSpacing * i);
-    s.top = int(std::floor(base - amplitude - s.pen - 2));
-    s.size = QSize(std::max(1, int(std::ceil(width() + s.period)) + 2),
-                   std::max(1, int(std::ceil(base + amplitude + s.pen + 2)) - s.top));
-    const int steps = int(std::ceil(48.0 * s.size.width() / std::max(1, width())));
-    for (int k = 0; k <= steps; ++k) {
-        const qreal x = qreal(s.size.width()) * k / steps;
-        const qreal y = base - s.top + amplitude * std::sin(x / s.period * 6.283);
-        if (k == 0)
-            s.wave.moveTo(x, y);
-        else
-            s.wave.lineTo(x, y);
-    }
-    s.color = QColor(255, 255, 255, 26 - 6 * i);
-    return s;
-}
-
-qreal MenuView::swellOffset(int i, qreal period) const
-{
-    // A phase of `phase` shows the swell from that part of its period on.
-    const qreal phase = seconds() * (0.21 + 0.07 * i) + i * 1.7;
-    return std::round(std::fmod(phase / 6.283 * period, period));
-}
-
 void MenuView::rebuildBackground()
 {
     backdrop_ = QPixmap(size());
@@ -224,16 +191,33 @@ void MenuView::rebuildBackground()
         QPainter p(&backdrop_);
         paintSky(p, skyImage());
     }
+    // Each swell is a sine of `cycles` periods across the width; its strip starts at phase 0.
+    const qreal pen = std::max<qreal>(1, px(1.6));
     for (int i = 0; i < kSwells; ++i) {
-        const SwellShape shape = swellShape(i);
         Swell s;
-        s.period = shape.period;
-        s.top = shape.top;
-        s.strip = QPixmap(shape.size);
+        const qreal cycles = 1.1 + 0.3 * i;
+        s.period = width() / cycles;
+        const qreal amplitude = height() * (kWaveAmplitude + kWaveAmplitudeStep * i);
+        const qreal base = height() * (kWaveBase + kWaveSpacing * i);
+        s.top = int(std::floor(base - amplitude - pen - 2));
+        const int length = int(std::ceil(width() + s.period)) + 2;
+        s.strip = QPixmap(std::max(1, length), std::max(1, int(std::ceil(base + amplitude + pen + 2)) - s.top));
         s.strip.fill(Qt::transparent);
-        QPainter sp(&s.strip);
-        sp.setRenderHint(QPainter::Antialiasing);
-        sp.strokePath(shape.wave, QPen(shape.color, shape.pen));
+        QPainterPath wave;
+        const int steps = int(std::ceil(48.0 * length / std::max(1, width())));
+        for (int k = 0; k <= steps; ++k) {
+            const qreal x = qreal(length) * k / steps;
+            const qreal y = base - s.top + amplitude * std::sin(x / s.period * 6.283);
+            if (k == 0)
+                wave.moveTo(x, y);
+            else
+                wave.lineTo(x, y);
+        }
+        {
+            QPainter sp(&s.strip);
+            sp.setRenderHint(QPainter::Antialiasing);
+            sp.strokePath(wave, QPen(QColor(255, 255, 255, 26 - 6 * i), pen));
+        }
         swells_.append(s);
     }
     makeDiscs();
@@ -272,8 +256,8 @@ void MenuView::paintEvent(QPaintEvent*)
         if (animated_) {
             // Nothing is cached for this size yet. The pictures the later frames reuse take
             // several full-screen buffers to make; this frame is drawn straight onto the screen
-            // instead, without the faint lights, and they are made just after it, which shows
-            // the menu sooner.
+            // instead, without the faint lights and swells, and they are made just after it,
+            // which shows the menu sooner.
             paintDirectly(p);
             if (!cachesPending_) {
                 cachesPending_ = true;
@@ -310,13 +294,6 @@ void MenuView::paintDirectly(QPainter& p)
 {
     paintSky(p, skyImage());
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < kSwells; ++i) {
-        const SwellShape s = swellShape(i);
-        p.save();
-        p.translate(-swellOffset(i, s.period), s.top);
-        p.strokePath(s.wave, QPen(s.color, s.pen));
-        p.restore();
-    }
     paintStar(p);
     if (loaded_)
         paintForeground(p);
@@ -349,10 +326,14 @@ void MenuView::paintBackground(QPainter& p)
     for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i)
         p.drawPixmap(discRect(i, animated_ ? discSeconds_ : 0).topLeft(), discs_[i]);
 
-    // Three long swells across the lower part of the screen, rolling sideways.
+    // Three long swells across the lower part of the screen, rolling sideways: a phase of
+    // `phase` shows the strip from that part of its period on.
+    const qreal t = seconds();
     for (int i = 0; i < swells_.size(); ++i) {
         const Swell& s = swells_[i];
-        p.drawPixmap(-int(swellOffset(i, s.period)), s.top, s.strip);
+        const qreal phase = t * (0.21 + 0.07 * i) + i * 1.7;
+        const qreal offset = std::fmod(phase / 6.283 * s.period, s.period);
+        p.drawPixmap(-int(std::lround(offset)), s.top, s.strip);
     }
     paintStar(p);
 }

@@ -224,7 +224,7 @@ TEST_F(MenuViewTest, FitsBothScreenLayouts)
 }
 
 // A new size is painted at once without the background's cached pictures, which are made just
-// after that frame: the frames that follow differ from it only by the faint drifting lights.
+// after that frame: the frames that follow add only the faint drifting lights and swells.
 TEST_F(MenuViewTest, TheFirstFrameAtANewSizeShowsTheWholeMenu)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view)); // the focus ring stays as it is
