@@ -23,6 +23,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QSettings>
@@ -85,19 +86,6 @@ int refuseBank(const QString& reason)
 
 int main(int argc, char** argv)
 {
-    GuardedApplication app(argc, argv);
-    // The font database is read when text is first measured, which the menu's first frame
-    // would wait for; it is read on the side meanwhile (it is shared between threads).
-    const auto fontsRead = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    QApplication::setApplicationName(QStringLiteral("qiming"));
-    QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
-    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
-    // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("启明学堂: practice and mock exams for the qualification examination."));
     parser.addHelpOption();
@@ -114,6 +102,35 @@ int main(int argc, char** argv)
         QStringLiteral("path"));
     parser.addOption(commandOption);
     parser.addOption(bankOption);
+    {
+        // The bank's password check takes thousands of hash rounds: they run on the side while
+        // the application connects to the display. The connection still checks the bank itself
+        // and refuses it before anything shows. (The arguments are read once more, telling any
+        // mistake, when the application exists.)
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (parser.parse(arguments))
+            prehashBankPassword(chosenBankPath(parser.value(bankOption)), bankPassword());
+    }
+
+    GuardedApplication app(argc, argv);
+    // The font database and the image format plugins are read when first needed, which the
+    // menu's first frame would wait for; they are read on the side meanwhile (both are shared
+    // between threads).
+    const auto fontsRead = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
+    QApplication::setApplicationName(QStringLiteral("qiming"));
+    QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
+    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
+    // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
     parser.process(app);
 
     const QString appPath = findProgramFolder(QCoreApplication::applicationDirPath());
