@@ -115,13 +115,6 @@ int main(int argc, char** argv)
     }
 
     GuardedApplication app(argc, argv);
-    // The font database and the image format plugins are read when first needed, which the
-    // menu's first frame would wait for; they are read on the side meanwhile (both are shared
-    // between threads).
-    const auto fontsRead = std::async(std::launch::async, [] {
-        QFontDatabase::families();
-        QImageReader::supportedImageFormats();
-    });
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
     QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
@@ -130,8 +123,15 @@ int main(int argc, char** argv)
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    parser.process(app); // ends the program on --help, --version or a mistake
 
-    parser.process(app);
+    // The font database and the image format plugins are read when first needed, which the
+    // menu's first frame would wait for; they are read on the side meanwhile (both are shared
+    // between threads).
+    const auto readAhead = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
 
     const QString appPath = findProgramFolder(QCoreApplication::applicationDirPath());
     if (!MenuView::canLoad(appPath + QStringLiteral("pic/menu.json"))) {
