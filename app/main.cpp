@@ -23,12 +23,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -85,16 +88,6 @@ int refuseBank(const QString& reason)
 int main(int argc, char** argv)
 {
     keepFreedHeapForReuse();
-    GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qiming"));
-    QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
-    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
-    // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("启明学堂: practice and mock exams for the qualification examination."));
     parser.addHelpOption();
@@ -111,7 +104,36 @@ int main(int argc, char** argv)
         QStringLiteral("path"));
     parser.addOption(commandOption);
     parser.addOption(bankOption);
-    parser.process(app);
+    {
+        // The bank's password check takes thousands of hash rounds: they run on the side while
+        // the application connects to the display. The connection still checks the bank itself
+        // and refuses it before anything shows. (The arguments are read once more, telling any
+        // mistake, when the application exists.)
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (parser.parse(arguments))
+            prehashBankPassword(chosenBankPath(parser.value(bankOption)), bankPassword());
+    }
+
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qiming"));
+    QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
+    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
+    // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    parser.process(app); // ends the program on --help, --version or a mistake
+
+    // The font database and the image format plugins are read when first needed, which the
+    // menu's first frame would wait for; they are read on the side meanwhile (both are shared
+    // between threads).
+    const auto readAhead = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
 
     const QString appPath = findProgramFolder(QCoreApplication::applicationDirPath());
     if (!MenuView::canLoad(appPath + QStringLiteral("pic/menu.json"))) {

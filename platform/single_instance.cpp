@@ -2,10 +2,21 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace qiming {
 
@@ -14,6 +25,23 @@ namespace {
 const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray kCommandPrefix = QByteArrayLiteral("command ");
 constexpr int kConnectTimeoutMs = 500;
+
+QString socketPath(const QString& name)
+{
+    return QDir::temp().filePath(name);
+}
+
+// False when the path does not fit a socket address.
+bool socketAddress(const QString& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const QByteArray file = QFile::encodeName(path);
+    if (file.isEmpty() || file.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, file.constData(), size_t(file.size()));
+    return true;
+}
 } // namespace
 
 QString SingleInstance::nameFor(const QString& bankPath)
@@ -31,18 +59,32 @@ QString SingleInstance::nameFor(const QString& bankPath)
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (listener_ < 0)
+        return;
+    ::close(listener_);
+    QFile::remove(socketPath(name_));
+}
 
 bool SingleInstance::isListening() const
 {
-    return server_ && server_->isListening();
+    return listener_ >= 0;
 }
 
 bool SingleInstance::tellRunningInstance(const QStringList& commands)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    sockaddr_un address;
+    if (!socketAddress(socketPath(name_), address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    timeval timeout{0, kConnectTimeoutMs * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // Refused at once when no copy listens, also on a socket file a crashed copy left behind.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return false;
     QByteArray request = kRaiseRequest;
     for (const QString& c : commands) {
@@ -50,40 +92,100 @@ bool SingleInstance::tellRunningInstance(const QStringList& commands)
         line.remove(QLatin1Char('\n'));
         request += kCommandPrefix + line.toUtf8() + '\n';
     }
-    socket.write(request);
-    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    for (qsizetype sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
 }
 
 bool SingleInstance::listen()
 {
-    if (!server_) {
-        server_ = new QLocalServer(this);
-        server_->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* socket = server_->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-                // The request may have come in together with the connection.
-                readRequest(socket);
-            }
-        });
-    }
-    if (server_->isListening() || server_->listen(name_))
+    if (listener_ >= 0)
+        return true;
+    const QString path = socketPath(name_);
+    if (bindListener(path))
         return true;
     // Only the holder of the bank's lock listens, so a socket in the way is a dead copy's.
-    QLocalServer::removeServer(name_);
-    return server_->listen(name_);
+    QFile::remove(path);
+    return bindListener(path);
 }
 
-void SingleInstance::readRequest(QLocalSocket* socket)
+bool SingleInstance::bindListener(const QString& path)
 {
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine();
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Only this user's copies may connect.
+    if (::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        QFile::remove(path);
+        return false;
+    }
+    listener_ = fd;
+    auto* incoming = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(incoming, &QSocketNotifier::activated, this, [this] { acceptConnections(); });
+    return true;
+}
+
+void SingleInstance::acceptConnections()
+{
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return; // none waiting
+        // Only this user's copies are heard, whatever the socket file's mode was when it was made.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        auto* reading = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        auto received = std::make_shared<QByteArray>();
+        connect(reading, &QSocketNotifier::activated, this, [this, reading, fd, received] {
+            char chunk[4096];
+            for (;;) {
+                const ssize_t n = ::read(fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    received->append(chunk, n);
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    readRequests(*received); // the request may come in pieces
+                    return;
+                }
+                break; // the other copy has said all it had to say
+            }
+            reading->setEnabled(false);
+            reading->deleteLater();
+            ::close(fd);
+            readRequests(*received);
+        });
+    }
+}
+
+void SingleInstance::readRequests(QByteArray& received)
+{
+    for (qsizetype end = received.indexOf('\n'); end >= 0; end = received.indexOf('\n')) {
+        const QByteArray line = received.left(end + 1);
+        received.remove(0, end + 1);
         if (line == kRaiseRequest)
             emit activationRequested();
-        else if (line.startsWith(kCommandPrefix) && line.endsWith('\n'))
+        else if (line.startsWith(kCommandPrefix))
             emit commandRequested(QString::fromUtf8(line.mid(kCommandPrefix.size()).chopped(1)));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One writer per bank. The copy that runs holds a lock file beside the bank (QLockFile) for as
-// long as it runs, whatever display it is on, and listens on a local socket named for the user
-// and the bank. A later copy on the same bank hands its --command names to the running one,
+// long as it runs, whatever display it is on, and listens on a local (Unix domain) socket in the
+// temporary folder, named for the user and the bank. A later copy on the same bank hands its --command names to the running one,
 // which raises its window and runs them, and ends without showing anything; when it cannot
 // reach the running copy (another user's session, a socket it may not open) it says the bank is
 // in use and ends.
@@ -12,9 +12,6 @@
 #include <QStringList>
 
 #include <memory>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace qiming {
 
@@ -40,10 +37,13 @@ signals:
     void commandRequested(const QString& command);
 
 private:
-    void readRequest(QLocalSocket* socket);
+    // Plain sockets rather than Qt Network, whose libraries would be loaded at every start.
+    bool bindListener(const QString& path);
+    void acceptConnections();
+    void readRequests(QByteArray& received);
 
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
 };
 
 // The lock that makes one copy the bank's only writer. A lock left by a copy that has died is

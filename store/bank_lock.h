@@ -15,4 +15,9 @@ void lockBank(Database& db, const QString& password);
 // True when the bank holds a hash and password matches it.
 bool bankAccepts(const Database& db, const QString& password);
 
+// Starts working out, on a thread of its own, the hash of password with the salt the bank file
+// at path holds, so that a later bankAccepts with the same salt and password only compares.
+// The program calls it before it connects to the display, which takes as long as the hash.
+void prehashBankPassword(const QString& path, const QString& password);
+
 } // namespace qiming

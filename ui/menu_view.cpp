@@ -170,8 +170,7 @@ int MenuView::buttonAt(const QPointF& pos) const
 void MenuView::resizeEvent(QResizeEvent*)
 {
     layout_ = layoutFor(page_);
-    rebuildBackground();
-    refresh();
+    refresh(); // the pictures of the background are made anew by the next frame
 }
 
 // ---- actions ----

@@ -108,7 +108,12 @@ private:
     // What an idle frame changes: the swells, the star, and the discs if they moved.
     QRegion driftRegion(qreal discsBefore, qreal discsNow) const;
 
+    QImage skyImage() const; // the sky at a fraction of the size
+    static void paintSky(QPainter& p, const QImage& sky);
+
+    void paintDirectly(QPainter& p); // a whole frame without the cached pictures
     void paintBackground(QPainter& p);
+    void paintStar(QPainter& p);
     void paintForeground(QPainter& p);
     void paintHeader(QPainter& p);
     void paintRail(QPainter& p);
@@ -144,7 +149,7 @@ private:
     qreal discSeconds_ = 0;     // the time the drifting lights stand at
     QPixmap backdrop_;          // the still part of the background, for this size
     QVector<QPixmap> discs_;    // the drifting lights
-    bool firstFrameDone_ = false;
+    bool cachesPending_ = false; // backdrop, swells and discs are made once the frame is shown
     // The swells, each drawn once per size one period longer than the width: moving it sideways
     // is all a frame does to it.
     struct Swell {

@@ -96,6 +96,7 @@ constexpr qreal kWaveSpacing = 0.045;
 constexpr qreal kWaveAmplitude = 0.018;
 constexpr qreal kWaveAmplitudeStep = 0.006;
 constexpr int kSwells = 3;
+constexpr int kSkyReduce = 4;
 
 const Drift kDrifts[] = {
     {0.18, 0.30, 0.10, 0.08, 0.031, 0.023, 0.26, 16}, {0.72, 0.62, 0.12, 0.07, 0.019, 0.027, 0.32, 12},
@@ -144,43 +145,53 @@ QRegion MenuView::driftRegion(qreal discsBefore, qreal discsNow) const
     return region & rect();
 }
 
+QImage MenuView::skyImage() const
+{
+    // The sky is nothing but soft gradients: drawn at a quarter of the size and scaled up, it
+    // looks the same and costs a sixteenth of the time.
+    const QSize small((width() + kSkyReduce - 1) / kSkyReduce, (height() + kSkyReduce - 1) / kSkyReduce);
+    QImage sky(small, QImage::Format_RGB32);
+    QPainter p(&sky);
+    const qreal w = small.width(), h = small.height();
+    QLinearGradient fall(0, 0, 0, h);
+    fall.setColorAt(0, kSkyTop);
+    fall.setColorAt(1, kSkyBottom);
+    p.fillRect(sky.rect(), fall);
+    // Dawn light rising at the upper right, where the morning star stands.
+    const QPointF dawn(w * 0.86, h * 0.02);
+    QRadialGradient glow(dawn, w * 0.55);
+    glow.setColorAt(0, withAlpha(kSun, 80));
+    glow.setColorAt(0.45, withAlpha(kSun, 22));
+    glow.setColorAt(1, withAlpha(kSun, 0));
+    p.fillRect(sky.rect(), glow);
+    QRadialGradient floor(QPointF(w * 0.2, h * 1.1), w * 0.6);
+    floor.setColorAt(0, QColor(0x5A, 0x9B, 0xE0, 60));
+    floor.setColorAt(1, QColor(0x5A, 0x9B, 0xE0, 0));
+    p.fillRect(sky.rect(), floor);
+    return sky;
+}
+
+void MenuView::paintSky(QPainter& p, const QImage& sky)
+{
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, qreal(sky.width()) * kSkyReduce, qreal(sky.height()) * kSkyReduce), sky);
+    p.restore();
+}
+
 void MenuView::rebuildBackground()
 {
     backdrop_ = QPixmap(size());
+    swells_.clear();
+    discs_.clear();
+    foregroundDirty_ = true;
     if (backdrop_.isNull())
         return;
-    // The sky is nothing but soft gradients: drawn at a quarter of the size and scaled up, it
-    // looks the same and costs a sixteenth of the start-up's time.
-    constexpr int kReduce = 4;
-    const QSize small((width() + kReduce - 1) / kReduce, (height() + kReduce - 1) / kReduce);
-    QImage sky(small, QImage::Format_RGB32);
-    {
-        QPainter p(&sky);
-        const qreal w = small.width(), h = small.height();
-        QLinearGradient fall(0, 0, 0, h);
-        fall.setColorAt(0, kSkyTop);
-        fall.setColorAt(1, kSkyBottom);
-        p.fillRect(sky.rect(), fall);
-        // Dawn light rising at the upper right, where the morning star stands.
-        const QPointF dawn(w * 0.86, h * 0.02);
-        QRadialGradient glow(dawn, w * 0.55);
-        glow.setColorAt(0, withAlpha(kSun, 80));
-        glow.setColorAt(0.45, withAlpha(kSun, 22));
-        glow.setColorAt(1, withAlpha(kSun, 0));
-        p.fillRect(sky.rect(), glow);
-        QRadialGradient floor(QPointF(w * 0.2, h * 1.1), w * 0.6);
-        floor.setColorAt(0, QColor(0x5A, 0x9B, 0xE0, 60));
-        floor.setColorAt(1, QColor(0x5A, 0x9B, 0xE0, 0));
-        p.fillRect(sky.rect(), floor);
-    }
     {
         QPainter p(&backdrop_);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(0, 0, qreal(small.width()) * kReduce, qreal(small.height()) * kReduce), sky);
+        paintSky(p, skyImage());
     }
-
     // Each swell is a sine of `cycles` periods across the width; its strip starts at phase 0.
-    swells_.clear();
     const qreal pen = std::max<qreal>(1, px(1.6));
     for (int i = 0; i < kSwells; ++i) {
         Swell s;
@@ -209,8 +220,7 @@ void MenuView::rebuildBackground()
         }
         swells_.append(s);
     }
-    discs_.clear(); // made by the next paint after the first frame
-    foregroundDirty_ = true;
+    makeDiscs();
 }
 
 void MenuView::makeDiscs()
@@ -242,6 +252,27 @@ void MenuView::makeDiscs()
 void MenuView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (backdrop_.size() != size()) {
+        if (animated_) {
+            // Nothing is cached for this size yet. The pictures the later frames reuse take
+            // several full-screen buffers to make; this frame is drawn straight onto the screen
+            // instead, without the faint lights and swells, and they are made just after it,
+            // which shows the menu sooner.
+            paintDirectly(p);
+            if (!cachesPending_) {
+                cachesPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    cachesPending_ = false;
+                    if (backdrop_.size() != size()) {
+                        rebuildBackground();
+                        update();
+                    }
+                });
+            }
+            return;
+        }
+        rebuildBackground(); // a still picture has everything at once
+    }
     paintBackground(p);
     if (!loaded_)
         return;
@@ -257,6 +288,15 @@ void MenuView::paintEvent(QPaintEvent*)
         foregroundDirty_ = false;
     }
     p.drawPixmap(0, 0, foreground_);
+}
+
+void MenuView::paintDirectly(QPainter& p)
+{
+    paintSky(p, skyImage());
+    p.setRenderHint(QPainter::Antialiasing);
+    paintStar(p);
+    if (loaded_)
+        paintForeground(p);
 }
 
 void MenuView::paintForeground(QPainter& p)
@@ -278,42 +318,36 @@ void MenuView::paintForeground(QPainter& p)
 
 void MenuView::paintBackground(QPainter& p)
 {
-    if (backdrop_.size() != size())
-        rebuildBackground();
-    // The faint lights come a frame after the first one, which shows the menu sooner; a still
-    // picture has them at once.
-    if (discs_.isEmpty()) {
-        if (firstFrameDone_ || !animated_)
-            makeDiscs();
-        else
-            QTimer::singleShot(0, this, [this] { update(); });
-        firstFrameDone_ = true;
-    }
     p.drawPixmap(0, 0, backdrop_);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal t = seconds();
 
     // Soft discs of light on slow paths; each disc is drawn once per size and only moved, in
     // steps too small to see in so faint a light.
     for (int i = 0; i < int(std::size(kDrifts)) && i < discs_.size(); ++i)
         p.drawPixmap(discRect(i, animated_ ? discSeconds_ : 0).topLeft(), discs_[i]);
-    p.setPen(Qt::NoPen);
 
     // Three long swells across the lower part of the screen, rolling sideways: a phase of
     // `phase` shows the strip from that part of its period on.
+    const qreal t = seconds();
     for (int i = 0; i < swells_.size(); ++i) {
         const Swell& s = swells_[i];
         const qreal phase = t * (0.21 + 0.07 * i) + i * 1.7;
         const qreal offset = std::fmod(phase / 6.283 * s.period, s.period);
         p.drawPixmap(-int(std::lround(offset)), s.top, s.strip);
     }
+    paintStar(p);
+}
 
+void MenuView::paintStar(QPainter& p)
+{
     // The morning star twinkles above the title line.
+    const qreal t = seconds();
     const QPointF star = starCentre();
     const qreal twinkle = 0.75 + 0.25 * std::sin(t * 1.4);
     QRadialGradient halo(star, px(34));
     halo.setColorAt(0, withAlpha(kGold, int(90 * twinkle)));
     halo.setColorAt(1, withAlpha(kGold, 0));
+    p.setPen(Qt::NoPen);
     p.setBrush(halo);
     p.drawEllipse(star, px(34), px(34));
     sparkle(p, star, px(13) * (0.85 + 0.15 * twinkle), withAlpha(QColor(255, 244, 214), int(255 * twinkle)));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <set>
@@ -218,6 +220,34 @@ TEST_F(MenuViewTest, FitsBothScreenLayouts)
                     EXPECT_FALSE(r.intersects(view.buttonGeometry(other)));
             }
         }
+    }
+}
+
+// A new size is painted at once without the background's cached pictures, which are made just
+// after that frame: the frames that follow add only the faint drifting lights and swells.
+TEST_F(MenuViewTest, TheFirstFrameAtANewSizeShowsTheWholeMenu)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view)); // the focus ring stays as it is
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        view.resize(size);
+        const QImage first = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::qWait(50);
+        const QImage cached = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (qEnvironmentVariableIsSet("QIMING_KEEP_FRAMES")) {
+            first.save(QStringLiteral("first-%1.png").arg(size.width()));
+            cached.save(QStringLiteral("cached-%1.png").arg(size.width()));
+        }
+        ASSERT_EQ(first.size(), cached.size());
+        // Between the header with the twinkling star and the rolling swells.
+        int worst = 0;
+        for (int y = size.height() * 17 / 100; y < size.height() * 77 / 100; ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = first.pixel(x, y), b = cached.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(worst, 20) << size.width(); // a light adds 16 at most
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QProcess>
 #include <QSysInfo>
@@ -80,6 +81,24 @@ TEST(SingleInstance, AFreshCopyTakesOverWhatACrashedCopyLeftBehind)
     EXPECT_FALSE(next.tellRunningInstance());
     EXPECT_TRUE(next.listen());
     EXPECT_TRUE(next.isListening());
+}
+
+// The socket is the user's own, and it goes with the copy that listened on it.
+TEST(SingleInstance, OnlyTheUserReachesTheSocketAndItGoesWithTheCopy)
+{
+    const QString name = uniqueName();
+    const QString socket = QDir::temp().filePath(name);
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.listen());
+        const QFileInfo file(socket);
+        ASSERT_TRUE(file.exists());
+        EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+    }
+    EXPECT_FALSE(QFileInfo::exists(socket));
+    SingleInstance later(name);
+    EXPECT_FALSE(later.tellRunningInstance());
 }
 
 TEST(BankGuard, OneCopyPerBankWhateverTheDisplay)

@@ -84,3 +84,39 @@ TEST(Connection, RefusesFilesThatAreNotThisBankAndLeavesThemUnchanged)
         EXPECT_EQ(fileHash(dm.databasePath()), before) << c.what;
     }
 }
+
+// The start works out the password's hash ahead; the bank's own salt and hash still decide.
+TEST(Connection, AHashWorkedOutAheadCountsOnlyForTheSameSaltAndPassword)
+{
+    struct Case {
+        const char* what;
+        QString aheadFor;   // the password hashed ahead
+        QString relockWith; // when set, the bank is locked anew (a new salt) after that
+        QString given;      // the password the connection is made with
+        bool accepted;
+    };
+    const QString right = defaultBankPassword();
+    const Case cases[] = {
+        {"the right password", right, {}, right, true},
+        {"another password given than hashed ahead", right, {}, "guess", false},
+        {"a wrong password hashed ahead", "guess", {}, "guess", false},
+        {"the bank locked anew with another password", right, "between", right, false},
+        {"the bank locked anew with the same password", right, right, right, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bank.mdb");
+        Database db;
+        db.open(path, Database::OpenMode::Create);
+        createSchema(db);
+        lockBank(db, right);
+        prehashBankPassword(path, c.aheadFor);
+        if (!c.relockWith.isEmpty())
+            lockBank(db, c.relockWith);
+        EXPECT_EQ(bankAccepts(db, c.given), c.accepted) << c.what;
+    }
+    // Nothing to read ahead: the check works it out itself.
+    prehashBankPassword(QStringLiteral("/no/such/bank.mdb"), right);
+    TestBank bank;
+    EXPECT_TRUE(bank.dm().connected);
+}
