@@ -30,8 +30,10 @@ for p in "${programs[@]}"; do
       --benchmark_format=console --benchmark_color=false 2>"$home/stderr" |
       awk '
         $1 ~ /_median$/ {
-          name = $1; sub(/_median$/, "", name); gsub(/\/iterations:[0-9]+/, "", name)
+          name = $1; sub(/_median$/, "", name); gsub(/\/(iterations|min_time):[0-9.]+/, "", name)
           t[name] = $2; unit[name] = $3; order[++n] = name
+          for (f = 7; f <= NF; f++) # counters the case reports, as name=value
+            if ($f ~ /=/) counters[name] = counters[name] "  " $f
         }
         END {
           for (i = 1; i <= n; i++) {
@@ -39,7 +41,7 @@ for p in "${programs[@]}"; do
             line = sprintf("  %-44s %12.3f %s", name, t[name], unit[name])
             if ((name "Floor") in t && t[name "Floor"] > 0)
               line = line sprintf("   %.2fx its floor", t[name] / t[name "Floor"])
-            print line
+            print line counters[name]
           }
         }' || {
       # A failed program says why on its error output (the tables go to standard output).
