@@ -59,4 +59,18 @@ inline std::unique_ptr<qiming::TDM1> connect(const BankFolder& folder, bool writ
     return dm;
 }
 
+// What an answer adds for its review, as plain statements: the question's state read and the
+// next one written (the scheduling arithmetic itself is a few floating-point operations).
+inline void scheduleReviewFloor(qiming::Database& db, const QString& id, const QString& day)
+{
+    const QVariantList now =
+        db.rows(QStringLiteral("select stability, difficulty, last_review, due, reps, lapses from tab_fx where A1=?"),
+                {id})
+            .value(0);
+    db.exec(QStringLiteral("insert or replace into tab_fx (A1, stability, difficulty, last_review, due, reps, lapses) "
+                           "values (?, ?, ?, ?, ?, ?, ?)"),
+            {id, now.value(0).toDouble() + 1, now.value(1).toDouble(), day, day, now.value(4).toInt() + 1,
+             now.value(5).toInt()});
+}
+
 } // namespace bench

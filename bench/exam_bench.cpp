@@ -12,6 +12,7 @@
 #include "answering/paper_answers.h"
 #include "exam/paper_generation.h"
 #include "exam/scoring.h"
+#include "review/review_store.h"
 
 #include "store/schema.h"
 
@@ -34,7 +35,11 @@ struct Fixture {
     bench::BankFolder folder;
     std::unique_ptr<TDM1> dm;
 
-    Fixture() : dm(bench::connect(folder)) { DM1 = dm.get(); }
+    Fixture() : dm(bench::connect(folder))
+    {
+        DM1 = dm.get();
+        ensureReviewTables(dm->ADOCn1, dm->today()); // the floors write review states too
+    }
 
     // What the menu's "mnks" does before the exam window shows.
     NewPaper generate()
@@ -224,7 +229,8 @@ void BM_PaperAnswer(benchmark::State& state)
 }
 
 // The same writes, one transaction: the paper row, the day's row, the chapter's codes, the
-// articles with their laws and groups, the question's last answer read and its bank row moved.
+// articles with their laws and groups, the question's last answer read, its bank row moved and
+// its review state read and written.
 void BM_PaperAnswerFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -267,6 +273,7 @@ void BM_PaperAnswerFloor(benchmark::State& state)
         const QVariantList last = db.rows(QStringLiteral("select A2, E2, E4, E1 from tab_answ where A1=?"), {id}).value(0);
         db.exec(QStringLiteral("update tab_answ set E4=?, E3=ifnull(E3,0)+1, E2_1=?, E2=?, E1=? where A1=?"),
                 {last.value(2).toLongLong() - wrong, answer, answer, today, id});
+        bench::scheduleReviewFloor(db, id, today);
         tx.commit();
     }
 }

@@ -8,6 +8,7 @@
 #include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
 #include "practice/practice_window.h"
+#include "review/review_store.h"
 
 #include "store/bank_lock.h"
 #include "store/data_module.h"
@@ -47,6 +48,7 @@ struct Fixture {
         }
         dm = bench::connect(folder);
         DM1 = dm.get();
+        ensureReviewTables(dm->ADOCn1, dm->today()); // the floors write review states too
         processValues().AppPath = dm->AppPath;
         window = std::make_unique<TFrmLxxt>();
         // A question of the chapter with three linked articles.
@@ -136,7 +138,7 @@ void BM_RecordAnswer(benchmark::State& state)
 }
 
 // The same writes as plain statements in one transaction: the day's row, the chapter and its
-// ancestors, the three article lists with each counter, and the question row.
+// ancestors, the three article lists with each counter, the question row and its review state.
 void BM_RecordAnswerFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -170,6 +172,7 @@ void BM_RecordAnswerFloor(benchmark::State& state)
         db.exec(QStringLiteral("update tab_answ set E1=?, E2=?, E2_1=?, E3=ifnull(E3,0)+1, E4=ifnull(E4,0)-1 "
                                "where A1=?"),
                 {today, f.nextAnswer(), f.lastAnswer, f.questionId});
+        bench::scheduleReviewFloor(db, f.questionId, today);
         tx.commit();
     }
 }

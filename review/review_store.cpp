@@ -67,10 +67,10 @@ void deriveFromHistory(Database& db, const QDate& today)
 
 void ensureReviewTables(Database& db, const QDate& today)
 {
-    // One look-up on every answer: all three tables present.
-    if (db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                 "name in ('tab_fx', 'tab_fxmb', 'tab_fxsz')"))
-            .toInt() == 3)
+    // Asked on every answer, of the schema in memory: all three tables present. A table that
+    // looks missing only because another connection made it meanwhile is made "if not exists".
+    if (db.schemaHasTable(kStates) && db.schemaHasTable(QStringLiteral("tab_fxmb")) &&
+        db.schemaHasTable(QStringLiteral("tab_fxsz")))
         return;
     Transaction tx(db);
     db.execScript(QString::fromUtf8(kTables));

@@ -407,6 +407,21 @@ bool Database::hasTable(const QString& name) const
                .toLongLong() > 0;
 }
 
+bool Database::schemaHasTable(const QString& name) const
+{
+    if (!db_)
+        throw DbError(QStringLiteral("database is not open"), SQLITE_MISUSE);
+    // No statement to prepare: a missing table (or a view) is a plain error; anything else (a
+    // locked bank while the schema is first read) is a failure like any other.
+    const int rc = sqlite3_table_column_metadata(db_, "main", name.toUtf8().constData(), nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (rc == SQLITE_ERROR)
+        return false;
+    throw DbError(errorText(db_, QStringLiteral("look up table %1").arg(name)), rc);
+}
+
 QString Database::quoteIdentifier(const QString& name)
 {
     QString inner = name;

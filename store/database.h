@@ -102,6 +102,10 @@ public:
     qint64 lastInsertRowid() const;
     QStringList tableNames() const; // user tables only
     bool hasTable(const QString& name) const; // without regard to case
+    // The same, asked of the schema as this connection last read it: it prepares no statement,
+    // but a table another connection made or dropped since shows only once this connection has
+    // run a statement (inside this connection's write transaction it is always current).
+    bool schemaHasTable(const QString& name) const;
 
     // An SQL identifier in double quotes, inner quotes doubled.
     static QString quoteIdentifier(const QString& name);

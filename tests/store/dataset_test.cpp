@@ -209,3 +209,28 @@ TEST(Dataset, ARepeatedTextIsSharedWithTheRowBeforeAndReadsAsStored)
     const QString first = set.valueAt(0, 0).toString(), second = set.valueAt(1, 0).toString();
     EXPECT_EQ(first.constData(), second.constData()); // one copy of the repeated code
 }
+
+// Tables are found without regard to case, and views and temporary tables are not tables of
+// the bank. The schema as last read sees another connection's new table only after a statement.
+TEST(Database, HasTableAndTheSchemaAsLastRead)
+{
+    TestBank bank;
+    Database& db = bank.db();
+    db.exec("CREATE VIEW v_answ AS SELECT A1 FROM tab_answ");
+    db.exec("CREATE TEMP TABLE t_scratch (x)");
+    for (const bool fast : {false, true}) {
+        const auto has = [&](const char* name) { return fast ? db.schemaHasTable(name) : db.hasTable(name); };
+        EXPECT_TRUE(has("tab_answ")) << fast;
+        EXPECT_TRUE(has("TAB_ANSW")) << fast;
+        EXPECT_FALSE(has("tab_none")) << fast;
+        EXPECT_FALSE(has("v_answ")) << fast;
+        EXPECT_FALSE(has("t_scratch")) << fast;
+    }
+
+    Database other;
+    other.open(bank.bankPath());
+    other.exec("CREATE TABLE tab_later (x)");
+    EXPECT_FALSE(db.schemaHasTable("tab_later"));
+    EXPECT_TRUE(db.hasTable("tab_later"));
+    EXPECT_TRUE(db.schemaHasTable("tab_later")); // read again by the statement just run
+}
