@@ -8,6 +8,16 @@ namespace qiming {
 
 namespace {
 
+// A hash of a name that ignores case as QString::compare(Qt::CaseInsensitive) does, made
+// without building a folded copy: field names are looked up many times with every answer.
+size_t foldedHash(QStringView name)
+{
+    size_t h = 14695981039346656037ull;
+    for (const QChar c : name)
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+    return h;
+}
+
 const QString kRowidColumn = QStringLiteral("__rowid__");
 
 bool isNumeric(const QVariant& v)
@@ -98,6 +108,7 @@ void Dataset::close()
     state_ = State::Inactive;
     ++version_;
     fields_.clear();
+    fieldHashes_.clear();
     rows_.clear();
     rowids_.clear();
     visible_.clear();
@@ -146,6 +157,9 @@ void Dataset::load()
         rowids.push_back(hasRowid ? st->column(0).toLongLong() : -1);
     }
     fields_ = std::move(fields);
+    fieldHashes_.clear();
+    for (const QString& f : fields_)
+        fieldHashes_.push_back(foldedHash(f));
     rows_ = std::move(rows);
     rowids_ = std::move(rowids);
     rebuildVisible();
@@ -191,8 +205,9 @@ void Dataset::rebuildVisible()
 
 int Dataset::fieldIndex(const QString& name) const
 {
+    const size_t h = foldedHash(name);
     for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (fieldHashes_[size_t(i)] == h && fields_[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -117,6 +117,7 @@ private:
     QVariantList params_;
 
     QStringList fields_;       // without the hidden rowid column
+    std::vector<size_t> fieldHashes_; // of each field's name, case folded, for fieldIndex
     std::vector<Row> rows_;    // all loaded rows
     std::vector<qint64> rowids_;
     std::vector<int> visible_; // indices into rows_
