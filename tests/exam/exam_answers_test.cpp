@@ -43,11 +43,7 @@ TEST(BankRecord, EveryAnswerInAPaperIsAnAttemptAtTheQuestion)
 TEST(BankRecord, AFailedAnswerLeavesPaperCountersAndBankAsTheyWere)
 {
     TestBank bank(examBankSql(2, 0));
-    NewPaper paper = nextPaper(bank.dm(), 1);
-    registerPaper(bank.dm(), paper);
-    ASSERT_TRUE(openCandidates(bank.dm(), 1));
-    drawPaper(bank.dm(), 1, paper.table, clockRandomSource());
-    ASSERT_TRUE(loadPaper(bank.dm(), paper.table, true));
+    ASSERT_TRUE(openNewPaper(bank.dm(), 1));
     // The bank row, written last, cannot be written: the log and the chapters roll back too.
     bank.db().exec("CREATE TRIGGER no_write BEFORE UPDATE ON tab_answ BEGIN SELECT RAISE(ABORT, 'locked'); END");
     Dataset& q = bank.dm().Cn1Query_exam;

@@ -4,6 +4,8 @@
 
 #include "test_bank.h"
 
+#include "exam/paper_generation.h"
+
 namespace qiming::testing {
 
 inline QString examBankSql(int singles, int multiples)
@@ -29,6 +31,18 @@ inline QString examBankSql(int singles, int multiples)
     add(QStringLiteral("020101000001"), "A", 11, 0, "020101"); // another subject's chapter
     add(QStringLiteral("030101800001"), "A", 31, 0);          // a type the paper does not draw
     return sql;
+}
+
+// A new paper of the subject as the menu makes one: numbered, registered, drawn from the
+// candidates and opened in the exam query. False when any step fails.
+inline bool openNewPaper(TDM1& dm, int subject)
+{
+    const NewPaper paper = nextPaper(dm, subject);
+    registerPaper(dm, paper);
+    if (!openCandidates(dm, subject))
+        return false;
+    drawPaper(dm, subject, paper.table, clockRandomSource());
+    return loadPaper(dm, paper.table, true);
 }
 
 // Answers 1..n in order; a value drawn twice is drawn again by the caller.

@@ -83,11 +83,7 @@ TEST(ReviewStore, AFailedScheduleLeavesTheAnswerUnrecorded)
 TEST(ReviewStore, PaperAnswersScheduleTheQuestion)
 {
     TestBank bank(examBankSql(2, 0));
-    NewPaper paper = nextPaper(bank.dm(), 1);
-    registerPaper(bank.dm(), paper);
-    ASSERT_TRUE(openCandidates(bank.dm(), 1));
-    drawPaper(bank.dm(), 1, paper.table, clockRandomSource());
-    ASSERT_TRUE(loadPaper(bank.dm(), paper.table, true));
+    ASSERT_TRUE(openNewPaper(bank.dm(), 1));
     Dataset& q = bank.dm().Cn1Query_exam;
     q.moveTo(1);
     const QString id = q.text("A1");
