@@ -51,9 +51,13 @@ LinkedArticles linkedArticles(const QStringList& slotIds)
 
 LinkedArticles linkedArticles(const Dataset& questions)
 {
+    static const QString slotFields[] = {QStringLiteral("k3"), QStringLiteral("k4"),  QStringLiteral("k5"),
+                                    QStringLiteral("k6"), QStringLiteral("k7"),  QStringLiteral("k8"),
+                                    QStringLiteral("k9"), QStringLiteral("k10"), QStringLiteral("k11"),
+                                    QStringLiteral("k12")};
     QStringList slotIds;
-    for (int k = 3; k <= 12; ++k)
-        slotIds << questions.text(QStringLiteral("k%1").arg(k));
+    for (const QString& slot : slotFields)
+        slotIds << questions.text(slot);
     return linkedArticles(slotIds);
 }
 
@@ -78,6 +82,7 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
     if (record <= 0 || !questions.moveTo(record))
         return result;
     const QString key = questions.text(field("a2"));
+    PinnedDay pinned(dm);
     changeCurrentRow(dm.ADOCn1, questions, [&] {
         AnswerFacts counted;
         questions.edit();

@@ -19,6 +19,7 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
     PaperAnswerResult result;
     if (record <= 0 || !paper.moveTo(record))
         return result;
+    PinnedDay pinned(dm);
     changeCurrentRow(dm.ADOCn1, paper, [&] {
         paper.edit();
         if (answer.isEmpty()) {

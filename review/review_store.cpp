@@ -1,5 +1,6 @@
 #include "review_store.h"
 
+#include "store/data_module.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -27,11 +28,6 @@ CREATE INDEX tab_fx_due ON tab_fx (due);
 // Due questions joined with their rows; discarded ones are left out.
 const QString kDueJoin = QStringLiteral(" from tab_fx f join tab_answ a on a.A1 = f.A1 "
                                         "where f.due <= ? and ifnull(a.F1, 0) <> 1");
-
-QString isoDate(const QDate& day)
-{
-    return day.toString(Qt::ISODate);
-}
 
 // A setting's text; std::nullopt when it was never set.
 std::optional<QString> setting(Database& db, const QString& name)
@@ -103,7 +99,7 @@ void saveReviewState(Database& db, const QString& id, const ReviewState& s)
 {
     db.exec(QStringLiteral("insert or replace into tab_fx (A1, stability, difficulty, last_review, due, reps, lapses) "
                            "values (?, ?, ?, ?, ?, ?, ?)"),
-            {id, s.stability, s.difficulty, isoDate(s.lastReview), isoDate(s.due), s.reps, s.lapses});
+            {id, s.stability, s.difficulty, isoDateText(s.lastReview), isoDateText(s.due), s.reps, s.lapses});
 }
 
 ReviewState scheduleAnswer(Database& db, const QString& id, fsrs::Rating rating, const QDate& day)
@@ -155,7 +151,7 @@ int dueCount(Database& db, const QDate& day)
 {
     if (!db.hasTable(kStates))
         return 0;
-    return db.scalar(QStringLiteral("select count(*)") + kDueJoin, {isoDate(day)}).toInt();
+    return db.scalar(QStringLiteral("select count(*)") + kDueJoin, {isoDateText(day)}).toInt();
 }
 
 QString dueSetSql()
@@ -168,7 +164,7 @@ QString dueSetSql()
 
 QVariantList dueSetParams(const QDate& day, int cap)
 {
-    return {isoDate(day), std::max(0, cap)};
+    return {isoDateText(day), std::max(0, cap)};
 }
 
 QHash<QString, int> dueCountsByChapter(Database& db, const QStringList& codes, const QDate& day)
@@ -177,7 +173,7 @@ QHash<QString, int> dueCountsByChapter(Database& db, const QStringList& codes, c
         return {};
     const auto perChapter =
         db.rows(QStringLiteral("select a.A10, count(*)") + kDueJoin + QStringLiteral(" group by a.A10"),
-                {isoDate(day)});
+                {isoDateText(day)});
     QHash<QString, int> counts;
     for (const QString& code : codes) {
         int n = 0;
@@ -195,7 +191,7 @@ QVector<int> dueForecast(Database& db, const QDate& day, int days)
     if (counts.isEmpty() || !db.hasTable(kStates))
         return counts;
     const auto rows = db.rows(QStringLiteral("select f.due, count(*)") + kDueJoin + QStringLiteral(" group by f.due"),
-                              {isoDate(day.addDays(days - 1))});
+                              {isoDateText(day.addDays(days - 1))});
     for (const QVariantList& row : rows) {
         const QDate due = QDate::fromString(row[0].toString(), Qt::ISODate);
         const qint64 offset = due.isValid() ? std::max<qint64>(0, day.daysTo(due)) : 0;

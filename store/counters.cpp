@@ -58,6 +58,21 @@ QString formatClockTime(qint64 seconds)
     return QString::number(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(s);
 }
 
+QString isoDateText(const QDate& day)
+{
+    const int year = day.year();
+    if (!day.isValid() || year < 1 || year > 9999)
+        return day.toString(Qt::ISODate);
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1, day.month() / 10,
+                          day.month() % 10, -1, day.day() / 10, day.day() % 10};
+    QString text(10, QLatin1Char('-'));
+    for (int i = 0; i < 10; ++i) {
+        if (digits[i] >= 0)
+            text[i] = QLatin1Char(char('0' + digits[i]));
+    }
+    return text;
+}
+
 QString scoreText(qint64 answers, qint64 wrong)
 {
     if (answers <= 0)

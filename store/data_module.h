@@ -26,6 +26,10 @@ QString formatLogTime(qint64 seconds);
 // Seconds as the clocks show them: "h:mm:ss" with hours unpadded.
 QString formatClockTime(qint64 seconds);
 
+// A date as "yyyy-MM-dd", as QDate::toString(Qt::ISODate) writes it, without its locale
+// machinery: every answer writes a few of them.
+QString isoDateText(const QDate& day);
+
 // A score as "%2.2f" of (answers - wrong) / answers x 100, "0" when nothing was answered.
 QString scoreText(qint64 answers, qint64 wrong);
 
@@ -47,7 +51,7 @@ public:
 
     // Where "today" comes from; tests replace it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
-    QString todayText() const { return today().toString(Qt::ISODate); }
+    QString todayText() const { return isoDateText(today()); }
 
     Database ADOCn1;
     Database ADOCn2; // an upgrade file
@@ -96,6 +100,24 @@ public:
 private:
     QString password_;
     QString bankPath_;
+};
+
+// While it lives, dm.today() answers one day: `day`, or the clock's day read once. Every row
+// one answer writes then names the same day, even when the answer is given at midnight.
+class PinnedDay {
+public:
+    explicit PinnedDay(TDM1& dm) : PinnedDay(dm, dm.today()) {}
+    PinnedDay(TDM1& dm, const QDate& day) : dm_(dm), saved_(std::move(dm.today))
+    {
+        dm_.today = [day] { return day; };
+    }
+    ~PinnedDay() { dm_.today = std::move(saved_); }
+    PinnedDay(const PinnedDay&) = delete;
+    PinnedDay& operator=(const PinnedDay&) = delete;
+
+private:
+    TDM1& dm_;
+    std::function<QDate()> saved_;
 };
 
 // The running program's data module; set at start-up.

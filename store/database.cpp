@@ -431,10 +431,13 @@ QString Database::quoteIdentifier(const QString& name)
 
 QString Database::placeholders(int n)
 {
-    QStringList marks;
+    QString marks;
+    marks.reserve(2 * qsizetype(std::max(n, 1)) + 1);
+    marks += QLatin1Char('(');
     for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        marks += i == 0 ? QLatin1String("?") : QLatin1String(",?");
+    marks += QLatin1Char(')');
+    return marks;
 }
 
 namespace {

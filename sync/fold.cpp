@@ -23,25 +23,6 @@ QJsonObject parse(const QVariant& body)
     return QJsonDocument::fromJson(body.toString().toUtf8()).object();
 }
 
-// The counters an answer of another day moved are that day's: the data module's day is set to
-// it while the answer is counted through the same operations as a local answer.
-class DayOf {
-public:
-    DayOf(TDM1& dm, const QString& day) : dm_(dm), saved_(dm.today)
-    {
-        const QDate date = QDate::fromString(day.left(10), Qt::ISODate);
-        if (date.isValid())
-            dm_.today = [date] { return date; };
-    }
-    ~DayOf() { dm_.today = saved_; }
-    DayOf(const DayOf&) = delete;
-    DayOf& operator=(const DayOf&) = delete;
-
-private:
-    TDM1& dm_;
-    std::function<QDate()> saved_;
-};
-
 // Takes back what countAnswer added for an answer counted with `f` on `day`: the same three
 // operations with every step reversed (the counter operations only ever add).
 void uncountAnswer(Database& db, const AnswerFacts& f, const QString& day, const QString& chapter,
@@ -210,7 +191,10 @@ void refoldQuestion(TDM1& dm, const QString& question, const ReviewSchedule* rev
             if (!e[6].isNull())
                 uncountAnswer(db, decodeFacts(e[6].toInt()), day, chapter, links);
             {
-                DayOf on(dm, day);
+                // The counters an answer of another day moved are that day's: they are counted
+                // on it through the same operations as a local answer.
+                const QDate date = QDate::fromString(day.left(10), Qt::ISODate);
+                PinnedDay on(dm, date.isValid() ? date : dm.today());
                 countAnswer(dm, facts, chapter, links);
             }
             db.exec(QStringLiteral("update sync_event set counted=? where device=? and seq=?"), {code, e[0], e[1]});

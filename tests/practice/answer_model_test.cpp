@@ -120,6 +120,22 @@ TEST(AnswerModel, ArticleWalkStopsAtTheFirstEmptySlot)
     EXPECT_EQ(p.chapter("030101"), (QVariantList{1, 1, 0})); // the chapter still counts
 }
 
+TEST(AnswerModel, AnAnswerGivenAtMidnightNamesOneDay)
+{
+    // The clock passes midnight while the answer is recorded: every row it writes still names
+    // the day it was given on.
+    Practice p;
+    p.openWindow();
+    const QDate before(2026, 3, 7);
+    int reads = 0;
+    p.bank.dm().today = [&] { return reads++ == 0 ? before : before.addDays(1); };
+    ASSERT_TRUE(p.answer(1, "A").counted);
+    EXPECT_EQ(p.row(kQ1, "E1").value(0).toString(), "2026-03-07");
+    EXPECT_EQ(p.bank.db().scalar("SELECT group_concat(A1) FROM tab_rz").toString(), "2026-03-07");
+    EXPECT_EQ(p.bank.db().scalar("SELECT last_review FROM tab_fx WHERE A1=?", {kQ1}).toString(), "2026-03-07");
+    EXPECT_EQ(p.bank.dm().today(), before.addDays(1)); // the clock is read again afterwards
+}
+
 TEST(AnswerModel, EmptyAnswerClearsOnlyTheWindowAnswer)
 {
     Practice p;

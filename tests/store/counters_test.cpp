@@ -36,6 +36,16 @@ TEST(ParseTimeString, ReadsTheClockTexts)
     EXPECT_THROW(ParseTimeString("a:00:00"), std::invalid_argument);
 }
 
+TEST(IsoDateText, WritesWhatQtWritesForEveryDate)
+{
+    const QDate dates[] = {QDate(2026, 3, 7),  QDate(2026, 12, 31), QDate(1999, 1, 1), QDate(812, 10, 9),
+                           QDate(1, 1, 1),     QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15),
+                           QDate(2024, 2, 29), QDate()};
+    for (const QDate& d : dates)
+        EXPECT_EQ(isoDateText(d), d.toString(Qt::ISODate)) << d.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(isoDateText(QDate(812, 10, 9)), "0812-10-09");
+}
+
 TEST(LogDailyProgress, CountsAnswersAndDistinctQuestions)
 {
     TestBank bank;
