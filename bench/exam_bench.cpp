@@ -191,8 +191,9 @@ void BM_GradePaperFloor(benchmark::State& state)
     state.counters["score"] = score;
 }
 
-// A fresh paper whose first question with linked articles is answered again and again, A and C
-// in turn, so every answer is a new one that counts.
+// A paper whose first question with linked articles is answered again and again, A and C in
+// turn, so every answer is a new one that counts. The answer and its floor share the paper, so
+// both answer the same question, with the same chapter and articles, in every repetition.
 struct PaperInProgress {
     QString table;
     int record = 0;
@@ -211,6 +212,13 @@ struct PaperInProgress {
             qFatal("no question of the paper links an article");
     }
     ~PaperInProgress() { fixture().drop(table); }
+    // The paper and its candidates back in their row sets, which the other cases load anew.
+    void reopen()
+    {
+        TDM1& dm = *fixture().dm;
+        if (!openCandidates(dm, kSubject) || !loadPaper(dm, table, true))
+            qFatal("the paper in progress cannot be opened again");
+    }
     QString nextAnswer()
     {
         lastAnswer = lastAnswer == QLatin1String("A") ? QStringLiteral("C") : QStringLiteral("A");
@@ -218,10 +226,17 @@ struct PaperInProgress {
     }
 };
 
+PaperInProgress& paperInProgress()
+{
+    static PaperInProgress paper;
+    paper.reopen();
+    return paper;
+}
+
 void BM_PaperAnswer(benchmark::State& state)
 {
     Fixture& f = fixture();
-    PaperInProgress paper;
+    PaperInProgress& paper = paperInProgress();
     for (auto _ : state) {
         if (!savePaperAnswer(*f.dm, f.dm->Cn1Query_exam, paper.record, paper.nextAnswer()).counted)
             state.SkipWithError("the answer was not counted");
@@ -234,7 +249,7 @@ void BM_PaperAnswer(benchmark::State& state)
 void BM_PaperAnswerFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
-    PaperInProgress paper;
+    PaperInProgress& paper = paperInProgress();
     Database& db = f.dm->ADOCn1;
     Dataset& p = f.dm->Cn1Query_exam;
     p.moveTo(paper.record);
@@ -259,8 +274,8 @@ void BM_PaperAnswerFloor(benchmark::State& state)
     const QString ruleUpdate =
         QStringLiteral("update tab_rule set q2=ifnull(q2,0)+1, q4=ifnull(q4,0)+? where ftid in ") + n;
     const QString lawUpdate = QStringLiteral("update tab_fgmc set q2=ifnull(q2,0)+1, q4=ifnull(q4,0)+? where id in ") + n;
-    const QString today = f.dm->todayText();
     for (auto _ : state) {
+        const QString today = f.dm->todayText(); // an answer reads the clock for its day
         const QString answer = paper.nextAnswer();
         const int wrong = answer != key ? 1 : 0;
         Transaction tx(db);
@@ -276,6 +291,7 @@ void BM_PaperAnswerFloor(benchmark::State& state)
         bench::scheduleReviewFloor(db, id, today);
         tx.commit();
     }
+    state.counters["articles"] = double(links.articles.size());
 }
 
 } // namespace

@@ -143,7 +143,6 @@ void BM_RecordAnswerFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     Database& db = f.dm->ADOCn1;
-    const QString today = f.dm->todayText();
     const auto question = db.rows(QStringLiteral("select a10,k3,k4,k5 from tab_answ where a1=?"), {f.questionId});
     const QString chapter = question[0][0].toString();
     QVariantList chapters;
@@ -158,6 +157,7 @@ void BM_RecordAnswerFloor(benchmark::State& state)
     }
     const QString in3 = Database::placeholders(3);
     for (auto _ : state) {
+        const QString today = f.dm->todayText(); // an answer reads the clock for its day
         Transaction tx(db);
         db.exec(QStringLiteral("update tab_rz set A2=ifnull(A2,0)+1, A3=ifnull(A3,0)+1 where A1=?"), {today});
         db.exec(QStringLiteral("update tab_kmmc set D1=ifnull(D1,0)+1, D2=ifnull(D2,0)+1 where C1 in ") +
