@@ -52,9 +52,9 @@ LinkedArticles linkedArticles(const QStringList& slotIds)
 LinkedArticles linkedArticles(const Dataset& questions)
 {
     static const QString slotFields[] = {QStringLiteral("k3"), QStringLiteral("k4"),  QStringLiteral("k5"),
-                                    QStringLiteral("k6"), QStringLiteral("k7"),  QStringLiteral("k8"),
-                                    QStringLiteral("k9"), QStringLiteral("k10"), QStringLiteral("k11"),
-                                    QStringLiteral("k12")};
+                                         QStringLiteral("k6"), QStringLiteral("k7"),  QStringLiteral("k8"),
+                                         QStringLiteral("k9"), QStringLiteral("k10"), QStringLiteral("k11"),
+                                         QStringLiteral("k12")};
     QStringList slotIds;
     for (const QString& slot : slotFields)
         slotIds << questions.text(slot);

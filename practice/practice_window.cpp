@@ -61,10 +61,13 @@ QSet<int> typesIn(const Dataset& q)
 {
     QSet<int> types;
     const int typeField = q.fieldIndex(QStringLiteral("a13"));
+    // Sets are ordered by type first: a type is looked up once per run of equal ones.
+    QVariant previous;
     for (int i = 0; i < q.recordCount() && typeField >= 0; ++i) {
         const QVariant v = q.valueAt(i, typeField);
-        if (v.isValid())
+        if (v.isValid() && v != previous)
             types.insert(v.toInt());
+        previous = v;
     }
     return types;
 }
