@@ -242,9 +242,12 @@ void MenuView::makeDiscs()
         }
         QPixmap disc(2 * r, 2 * r);
         disc.fill(Qt::transparent);
-        QPainter dp(&disc);
-        dp.setRenderHint(QPainter::SmoothPixmapTransform);
-        dp.drawImage(QRectF(0, 0, 2 * r, 2 * r), light);
+        {
+            // Ended before the disc is kept: a pixmap copied while painted on is copied deeply.
+            QPainter dp(&disc);
+            dp.setRenderHint(QPainter::SmoothPixmapTransform);
+            dp.drawImage(QRectF(0, 0, 2 * r, 2 * r), light);
+        }
         discs_.append(disc);
     }
 }
