@@ -44,11 +44,9 @@ struct Fixture {
     // What the menu's "mnks" does before the exam window shows.
     NewPaper generate()
     {
-        const NewPaper paper = nextPaper(*dm, kSubject);
-        registerPaper(*dm, paper);
-        if (!openCandidates(*dm, kSubject))
-            qFatal("no candidates for subject 1");
-        drawPaper(*dm, kSubject, paper.table, clockRandomSource());
+        NewPaper paper;
+        if (createPaper(*dm, kSubject, clockRandomSource(), paper) != PaperError::None)
+            qFatal("no paper of subject 1 could be made");
         if (!loadPaper(*dm, paper.table, true))
             qFatal("the paper cannot be opened");
         return paper;

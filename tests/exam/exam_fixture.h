@@ -37,12 +37,9 @@ inline QString examBankSql(int singles, int multiples)
 // candidates and opened in the exam query. False when any step fails.
 inline bool openNewPaper(TDM1& dm, int subject)
 {
-    const NewPaper paper = nextPaper(dm, subject);
-    registerPaper(dm, paper);
-    if (!openCandidates(dm, subject))
-        return false;
-    drawPaper(dm, subject, paper.table, clockRandomSource());
-    return loadPaper(dm, paper.table, true);
+    NewPaper paper;
+    return createPaper(dm, subject, clockRandomSource(), paper) == PaperError::None &&
+           loadPaper(dm, paper.table, true);
 }
 
 // Answers 1..n in order; a value drawn twice is drawn again by the caller.
