@@ -1,3 +1,4 @@
+#include "modal_script.h"
 #include "test_bank.h"
 
 #include "app/main_window.h"
@@ -31,25 +32,10 @@
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 using qiming::testing::TestBank;
 
 namespace {
-
-// Answers every modal dialog with a fixed result and remembers what the prompts said.
-struct PromptRecorder {
-    QStringList texts;
-    int answer = 3;
-    modal::ExecHook previous;
-    PromptRecorder()
-    {
-        previous = modal::setExecHook([this](QDialog& d) {
-            if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-                texts << dlg->fcLabel1->text();
-            return answer;
-        });
-    }
-    ~PromptRecorder() { modal::setExecHook(previous); }
-};
 
 struct FakeOutput : MusicOutput {
     bool audio = true;
@@ -69,7 +55,7 @@ struct FakeOutput : MusicOutput {
 
 TEST(PromptDialog, ButtonSetsCaptionsAndWidth)
 {
-    PromptRecorder prompts;
+    ModalScript prompts;
     TFrmDlg& dlg = *(ShowPromptDialog("提示", "a", 3, "", 1), FrmDlg);
     EXPECT_EQ(dlg.width(), 200);
     EXPECT_TRUE(dlg.fcShapeBtn1->isVisibleTo(&dlg));
@@ -97,13 +83,13 @@ TEST(PromptDialog, ButtonSetsCaptionsAndWidth)
     EXPECT_FALSE(dlg.fcShapeBtn1->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.Label1->text(), "错误");
     EXPECT_EQ(dlg.windowTitle(), "错误");
-    EXPECT_EQ(prompts.texts, (QStringList{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(prompts.promptTexts(), (QStringList{"a", "b", "c", "d", "e"}));
 }
 
 TEST(PromptDialog, ButtonsReturnTheirNumbers)
 {
     {
-        PromptRecorder prompts;
+        ModalScript prompts;
         ShowPromptDialog("提示", "x", 2, "Exam", 0);
     }
     TFrmDlg& dlg = *FrmDlg;
@@ -152,30 +138,30 @@ TEST(PromptDialog, EscapeAndClosingGiveTheHarmlessAnswer)
 
 TEST(PlayMusic, ReportsFailuresAndLeavesThePlayerClosed)
 {
-    PromptRecorder prompts;
+    ModalScript prompts;
     FakeOutput out;
     setMusicOutput(&out);
 
     PlayMusic("/x/sound/乐曲01.mid", true);
     EXPECT_EQ(out.played, QStringList{"/x/sound/乐曲01.mid"});
-    EXPECT_TRUE(prompts.texts.isEmpty());
+    EXPECT_TRUE(prompts.promptTexts().isEmpty());
 
     out.playable = false;
     const int stopsBefore = out.stops;
     PlayMusic("/missing.mid", true);
-    EXPECT_EQ(prompts.texts.value(0), "无法播放背景音乐！");
+    EXPECT_EQ(prompts.promptTexts().value(0), "无法播放背景音乐！");
     EXPECT_GT(out.stops, stopsBefore + 1); // closed before and after the failed start
 
     out.audio = false;
     PlayMusic("/x/sound/乐曲01.mid", true);
-    EXPECT_EQ(prompts.texts.value(1), "没发现声卡！");
+    EXPECT_EQ(prompts.promptTexts().value(1), "没发现声卡！");
     setMusicOutput(nullptr);
 }
 
 TEST(SettingsWindow, MusicFormStartsTunes)
 {
     TestBank bank(TestBank::sampleSql());
-    PromptRecorder prompts;
+    ModalScript prompts;
     FakeOutput out;
     setMusicOutput(&out);
     ProcessValues& pv = processValues();
@@ -211,7 +197,7 @@ TEST(SettingsWindow, MusicFormStartsTunes)
 TEST(SettingsWindow, AnswerTimeFormSavesOnClose)
 {
     TestBank bank(TestBank::sampleSql());
-    PromptRecorder prompts;
+    ModalScript prompts;
     ProcessValues& pv = processValues();
     pv.ExamSubject = 1;
     pv.AnswerTimes = {900, 60};
@@ -233,7 +219,7 @@ TEST(SettingsWindow, AnswerTimeFormSavesOnClose)
     w.close();
     EXPECT_DOUBLE_EQ(bank.db().scalar("SELECT time FROM tab_tx1 WHERE A1=11").toDouble(), 2.0);
     EXPECT_EQ(pv.AnswerTimes, (QVector<int>{1200, 60}));
-    EXPECT_TRUE(prompts.texts.isEmpty());
+    EXPECT_TRUE(prompts.promptTexts().isEmpty());
     pv.ConfigMode = 0;
 }
 

@@ -2,9 +2,10 @@
 // started offscreen; answers recorded through the answer model on the bank it made; a rebuilt
 // demo bank's content update keeping them.
 
+#include "modal_script.h"
+
 #include "app/startup.h"
 #include "platform/single_instance.h"
-#include "dialogs/prompt_dialog.h"
 #include "answering/answer_recording.h"
 #include "practice/practice_sets.h"
 #include "store/bank_backup.h"
@@ -12,15 +13,12 @@
 #include "store/content_version.h"
 #include "store/data_module.h"
 #include "store/user_bank.h"
-#include "ui/modal.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -29,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 
 namespace {
 
@@ -204,15 +203,11 @@ TEST_F(Installed, StartsFromAReadOnlyPrefixKeepsAnswersAndTakesAContentUpdate)
         dm.setDatabasePath(userBank);
         dm.DataModuleCreate();
         ASSERT_TRUE(dm.connected) << dm.connectError.toStdString();
-        QStringList prompts;
-        auto previous = modal::setExecHook([&](QDialog& d) {
-            if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-                prompts << dlg->fcLabel1->text();
-            return 1;
-        });
+        ModalScript script;
+        script.promptAnswer = 1;
         QSettings settings(home + "/settings.ini", QSettings::IniFormat);
         EXPECT_EQ(offerContentUpdate(dm, rebuilt, settings), ContentUpdateOutcome::Updated);
-        modal::setExecHook(previous);
+        const QStringList prompts = script.promptTexts();
         ASSERT_EQ(prompts.size(), 2);
         EXPECT_TRUE(prompts[0].contains("要更新您的题库吗")) << prompts[0].toStdString();
         EXPECT_TRUE(prompts[1].contains("题库已更新")) << prompts[1].toStdString();

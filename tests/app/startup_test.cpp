@@ -1,25 +1,24 @@
 // Start-up steps on the candidate's bank: the first copy, and the content update offer.
 
+#include "modal_script.h"
 #include "test_bank.h"
 
 #include "app/startup.h"
-#include "dialogs/prompt_dialog.h"
 #include "store/bank_backup.h"
 #include "store/bank_lock.h"
 #include "store/content_version.h"
 #include "store/schema.h"
 #include "store/user_bank.h"
-#include "ui/modal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 using qiming::testing::TestBank;
 
 namespace {
@@ -38,20 +37,6 @@ QString makeProgramFolder(const QString& folder, const QString& version)
     stampContentVersion(db, version);
     return folder + "/";
 }
-
-struct Prompts {
-    explicit Prompts(int button)
-    {
-        previous = modal::setExecHook([this, button](QDialog& d) {
-            if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-                texts << dlg->fcLabel1->text();
-            return button;
-        });
-    }
-    ~Prompts() { modal::setExecHook(previous); }
-    QStringList texts;
-    modal::ExecHook previous;
-};
 
 } // namespace
 
@@ -79,20 +64,23 @@ TEST(Startup, ADeclinedContentUpdateIsNotOfferedAgainUntilANewerOne)
     const QString program = makeProgramFolder(dir.path() + "/program", "20260301.000000000");
     const QString shipped = program + kBankFile;
     {
-        Prompts prompts(2); // 取消
+        ModalScript prompts;
+        prompts.promptAnswer = 2; // 取消
         EXPECT_EQ(offerContentUpdate(bank.dm(), shipped, settings), ContentUpdateOutcome::Declined);
-        EXPECT_EQ(prompts.texts.size(), 1);
+        EXPECT_EQ(prompts.prompts.size(), 1);
     }
     {
-        Prompts prompts(1);
+        ModalScript prompts;
+        prompts.promptAnswer = 1;
         EXPECT_EQ(offerContentUpdate(bank.dm(), shipped, settings), ContentUpdateOutcome::NotOffered);
-        EXPECT_TRUE(prompts.texts.isEmpty());
+        EXPECT_TRUE(prompts.prompts.isEmpty());
     }
     EXPECT_EQ(bank.db().scalar("select count(*) from tab_answ").toInt(), 3);
     EXPECT_TRUE(listBackups(bank.bankPath()).isEmpty());
 
     makeProgramFolder(dir.path() + "/program", "20260401.000000000");
-    Prompts prompts(1);
+    ModalScript prompts;
+    prompts.promptAnswer = 1;
     EXPECT_EQ(offerContentUpdate(bank.dm(), shipped, settings), ContentUpdateOutcome::Updated);
     EXPECT_EQ(bank.db().scalar("select count(*) from tab_answ").toInt(), 4);
     EXPECT_EQ(listBackups(bank.bankPath()).size(), 1);
@@ -111,10 +99,12 @@ TEST(Startup, AFailedContentUpdateSaysSoAndLeavesTheBank)
         s.open(shipped);
         s.exec("DROP TABLE tab_title");
     }
-    Prompts prompts(1);
+    ModalScript prompts;
+    prompts.promptAnswer = 1;
     EXPECT_EQ(offerContentUpdate(bank.dm(), shipped, settings), ContentUpdateOutcome::Failed);
-    ASSERT_EQ(prompts.texts.size(), 2);
-    EXPECT_TRUE(prompts.texts[1].startsWith("题库更新失败，您的题库保持原样。")) << prompts.texts[1].toStdString();
+    const QStringList texts = prompts.promptTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith("题库更新失败，您的题库保持原样。")) << texts[1].toStdString();
     EXPECT_EQ(bank.db().scalar("select count(*) from tab_answ").toInt(), 3);
     EXPECT_EQ(bank.db().scalar("select E2 from tab_answ where A1='030101000001'").toString(), "B");
     EXPECT_TRUE(contentVersion(bank.db()).isEmpty());

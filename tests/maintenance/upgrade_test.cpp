@@ -1,21 +1,20 @@
+#include "modal_script.h"
 #include "test_bank.h"
 
-#include "dialogs/prompt_dialog.h"
 #include "maintenance/upgrade.h"
 #include "maintenance/upgrade_window.h"
 #include "store/bank_lock.h"
 #include "store/schema.h"
 #include "store/user_bank.h"
-#include "ui/modal.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 using namespace qiming;
+using qiming::testing::ModalScript;
 using qiming::testing::TestBank;
 
 namespace {
@@ -162,20 +161,14 @@ TEST(UpgradeWindow, TrimsThePathAndReportsWithThePromptDialog)
 {
     TestBank bank(TestBank::sampleSql());
     const QString good = makePackage(bank.folder(), "up1.mdb", "PKG-1", "QIMING000001");
-    QStringList prompts;
-    auto previous = modal::setExecHook([&](QDialog& d) {
-        if (auto* dlg = qobject_cast<TFrmDlg*>(&d))
-            prompts << dlg->fcLabel1->text();
-        return 3;
-    });
+    ModalScript prompts;
     Tfrmstxz w;
     w.show();
     w.epFocusButton1Click();
     w.Edit1->setText("   " + good + "  ");
     w.epFocusButton1Click();
     w.epFocusButton1Click();
-    modal::setExecHook(previous);
-    EXPECT_EQ(prompts, (QStringList{"请点击文件夹按钮选择升级文件！", "升级成功！", "您已升级过了！"}));
+    EXPECT_EQ(prompts.promptTexts(), (QStringList{"请点击文件夹按钮选择升级文件！", "升级成功！", "您已升级过了！"}));
     w.close();
     EXPECT_FALSE(bank.dm().ADOCn2.isOpen());
 }
