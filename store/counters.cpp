@@ -84,7 +84,7 @@ void TDM1::LogDailyProgress(bool firstToday, bool wrong, bool previousWrong)
 {
     // Every count moves relative to what the bank holds, never from a value read earlier,
     // so nothing cached in a row set can be written back over a newer count.
-    const QString today = todayText();
+    const QString day = todayText();
     const int w = wrong ? 1 : 0;
     int distinctWrong = 0;
     if (firstToday)
@@ -97,11 +97,11 @@ void TDM1::LogDailyProgress(bool firstToday, bool wrong, bool previousWrong)
                                "A3=case when ?1 then ifnull(A3,0)+1 else A3 end, "
                                "B1=case when ?2 then ifnull(B1,0)+1 else B1 end, "
                                "B2=case when ?3<>0 then ifnull(B2,0)+?3 else B2 end where A1=?4"),
-                {w, firstToday ? 1 : 0, distinctWrong, today});
+                {w, firstToday ? 1 : 0, distinctWrong, day});
     if (updated == 0) {
         // The day's first answer: the other columns stay NULL.
         ADOCn1.exec(QStringLiteral("insert into tab_rz (A1, A2, A3, B1, B2) values (?, 1, ?, 1, ?)"),
-                    {today, wrong ? QVariant(1) : QVariant(), wrong ? QVariant(1) : QVariant()});
+                    {day, wrong ? QVariant(1) : QVariant(), wrong ? QVariant(1) : QVariant()});
     }
     if (Cn1Table_rz.isOpen())
         Cn1Table_rz.close(); // reread on next use

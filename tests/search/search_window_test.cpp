@@ -47,7 +47,7 @@ void typeAndWait(TFrmSs& w, const QString& text)
 {
     w.m_editFind->setText(text);
     EXPECT_TRUE(w.debounce().isActive()) << "results wait until typing pauses";
-    QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000));
     QCoreApplication::processEvents();
 }
 
@@ -58,8 +58,7 @@ TEST(SearchWindow, BuildsTheIndexOnFirstUseShowsResultsAsYouTypeAndPractisesFrom
     PracticeFixture f(searchSql());
     TFrmSs w;
     w.show();
-    QTest::qWaitFor([&] { return hasSearchIndex(f.bank.db()); }, 2000);
-    ASSERT_TRUE(hasSearchIndex(f.bank.db()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasSearchIndex(f.bank.db()); }, 2000));
 
     typeAndWait(w, "共同的片段");
     ASSERT_EQ(w.m_grid->rowCount(), 25);
@@ -110,13 +109,13 @@ TEST(SearchWindow, BuildsTheIndexOnFirstUseShowsResultsAsYouTypeAndPractisesFrom
 
     // Filters narrow the list as they change.
     w.m_chkWrong->setChecked(true);
-    QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.m_grid->rowCount(), 0);
     EXPECT_EQ(w.m_lbStatus->text(), "没有找到含“共同的片段”的题目。");
     w.m_chkWrong->setChecked(false);
     w.m_cbType->setCurrentIndex(w.m_cbType->findText("多选题"));
-    QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.debounce().isActive(); }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.m_grid->rowCount(), 0);
     w.close();
@@ -159,7 +158,7 @@ TEST(MasteryWindow, ClickOpensTheArticleDoubleClickPractisesAndTheDrillOpensTheW
     const QRect second = w.m_grid->cellRect(0, 1);
     QTest::mouseClick(w.m_grid, Qt::LeftButton, {}, second.center());
     EXPECT_TRUE(article.isEmpty());
-    QTest::qWaitFor([&] { return !article.isEmpty(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !article.isEmpty(); }, 3000));
     EXPECT_EQ(article, "第二条(1)");
 
     QStringList practised;
