@@ -215,6 +215,11 @@ QVariant Statement::column(int i, const QVariant& previous) const
     return value(i, &previous);
 }
 
+qint64 Statement::integer(int i) const
+{
+    return sqlite3_column_int64(stmt_, i);
+}
+
 QVariant Statement::value(int i, const QVariant* previous) const
 {
     switch (sqlite3_column_type(stmt_, i)) {

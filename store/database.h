@@ -58,6 +58,7 @@ public:
     // The same, sharing previous (the column's value in the row before) when the text is the
     // same: a set's rows repeat their chapter codes and keys, and a shared text costs no copy.
     QVariant column(int i, const QVariant& previous) const;
+    qint64 integer(int i) const; // the column as a whole number (0 for NULL), without a QVariant
 
     const QString& sql() const { return sql_; }
 

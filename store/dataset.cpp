@@ -154,7 +154,7 @@ void Dataset::load()
                 cells[i - first] = st->column(i, before[i - first]);
         }
         rows.push_back(std::move(row));
-        rowids.push_back(hasRowid ? st->column(0).toLongLong() : -1);
+        rowids.push_back(hasRowid ? st->integer(0) : -1);
     }
     fields_ = std::move(fields);
     fieldHashes_.clear();
