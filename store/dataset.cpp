@@ -103,14 +103,15 @@ void Dataset::open()
 
 void Dataset::close()
 {
-    if (!isOpen() && rows_.empty())
+    if (!isOpen() && rowids_.empty())
         return;
     state_ = State::Inactive;
     ++version_;
     fields_.clear();
     fieldHashes_.clear();
-    rows_.clear();
+    cells_.clear();
     rowids_.clear();
+    removed_.clear();
     visible_.clear();
     current_ = -1;
     eof_ = true;
@@ -135,33 +136,38 @@ void Dataset::load()
     auto st = db_.prepare(statement);
     st->bindAll(params_);
     QStringList fields;
-    std::vector<Row> rows;
+    std::vector<QVariant> cells;
     std::vector<qint64> rowids;
     const int first = hasRowid ? 1 : 0;
     const int columns = st->columnCount();
     for (int i = first; i < columns; ++i)
         fields << st->columnName(i);
-    const qsizetype width = fields.size();
+    const size_t width = size_t(fields.size());
+    cells.reserve(lastReadCells_);
     while (st->step()) {
-        Row row(width);
-        QVariant* cells = row.data();
-        if (rows.empty()) {
+        // Room for the whole row first: the row before is read while this one is added.
+        if (cells.capacity() < cells.size() + width)
+            cells.reserve(std::max(2 * cells.capacity(), cells.size() + width));
+        if (rowids.empty()) {
             for (int i = first; i < columns; ++i)
-                cells[i - first] = st->column(i);
+                cells.push_back(st->column(i));
         } else {
-            const QVariant* before = rows.back().constData();
+            const QVariant* before = cells.data() + cells.size() - width;
             for (int i = first; i < columns; ++i)
-                cells[i - first] = st->column(i, before[i - first]);
+                cells.push_back(st->column(i, before[i - first]));
         }
-        rows.push_back(std::move(row));
         rowids.push_back(hasRowid ? st->integer(0) : -1);
     }
     fields_ = std::move(fields);
     fieldHashes_.clear();
     for (const QString& f : fields_)
         fieldHashes_.push_back(foldedHash(f));
-    rows_ = std::move(rows);
+    lastReadCells_ = cells.size();
+    if (cells.capacity() > 4 * cells.size() + 4096)
+        cells.shrink_to_fit(); // a much smaller set than the last one keeps no more than it needs
+    cells_ = std::move(cells);
     rowids_ = std::move(rowids);
+    removed_.assign(rowids_.size(), false);
     rebuildVisible();
 }
 
@@ -186,16 +192,16 @@ void Dataset::rebuildVisible()
 {
     ++version_;
     visible_.clear();
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        if (rows_[size_t(i)].isEmpty() && fieldCount() > 0)
-            continue; // removed row
+    for (int i = 0; i < int(rowids_.size()); ++i) {
+        if (removed_[size_t(i)])
+            continue;
         if (!filter_ || filter_(*this, i))
             visible_.push_back(i);
     }
     if (const int f = fieldIndex(sortField_); !sortField_.isEmpty() && f >= 0) {
         const bool asc = sortAscending_;
         std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
-            const int c = compareValues(rows_[size_t(a)][f], rows_[size_t(b)][f]);
+            const int c = compareValues(cellsOf(size_t(a))[f], cellsOf(size_t(b))[f]);
             return asc ? c < 0 : c > 0;
         });
     }
@@ -270,20 +276,20 @@ void Dataset::prior()
     eof_ = visible_.empty();
 }
 
-const Dataset::Row* Dataset::currentRow() const
+const QVariant* Dataset::currentRow() const
 {
     if (state_ == State::Edit || state_ == State::Insert)
-        return &buffer_;
+        return buffer_.constData();
     if (current_ < 0 || current_ >= int(visible_.size()))
         return nullptr;
-    return &rows_[size_t(visible_[size_t(current_)])];
+    return cellsOf(size_t(visible_[size_t(current_)]));
 }
 
 QVariant Dataset::value(const QString& field) const
 {
     const int f = requireField(field);
-    const Row* row = currentRow();
-    return row ? row->value(f) : QVariant();
+    const QVariant* row = currentRow();
+    return row ? row[f] : QVariant();
 }
 
 QString Dataset::text(const QString& field) const
@@ -327,19 +333,19 @@ QVariant Dataset::valueAt(int index, int field) const
 {
     if (index < 0 || index >= int(visible_.size()) || field < 0 || field >= fieldCount())
         return QVariant();
-    return rows_[size_t(visible_[size_t(index)])][field];
+    return cellsOf(size_t(visible_[size_t(index)]))[field];
 }
 
 void Dataset::edit()
 {
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    const Row* row = currentRow();
+    const QVariant* row = currentRow();
     if (!row)
         throw DbError(QStringLiteral("%1: no current row to edit").arg(name_), 1);
     if (baseTable().isEmpty())
         throw DbError(QStringLiteral("%1: read-only row set").arg(name_), 1);
-    buffer_ = *row;
+    buffer_ = Row(row, row + fieldCount());
     changed_.assign(size_t(fieldCount()), false);
     state_ = State::Edit;
 }
@@ -386,7 +392,7 @@ void Dataset::post()
                          .arg(Database::quoteIdentifier(baseTable()), sets.join(QLatin1Char(','))),
                      values);
         }
-        rows_[size_t(index)] = buffer_;
+        std::copy(buffer_.cbegin(), buffer_.cend(), cellsOf(size_t(index)));
         ++version_;
         state_ = State::Browse;
         emit currentChanged();
@@ -405,10 +411,11 @@ void Dataset::post()
                                       .arg(Database::quoteIdentifier(baseTable()), columns.join(QLatin1Char(',')),
                                            Database::placeholders(int(values.size())));
         db_.exec(sql, values);
-        rows_.push_back(buffer_);
+        cells_.insert(cells_.end(), buffer_.cbegin(), buffer_.cend());
         ++version_;
         rowids_.push_back(db_.lastInsertRowid());
-        visible_.push_back(int(rows_.size()) - 1);
+        removed_.push_back(false);
+        visible_.push_back(int(rowids_.size()) - 1);
         current_ = int(visible_.size()) - 1;
         eof_ = false;
         state_ = State::Browse;
@@ -428,7 +435,8 @@ Dataset::SavedRow Dataset::saveCurrentRow() const
     SavedRow saved;
     if (current_ >= 0 && current_ < int(visible_.size())) {
         saved.index = visible_[size_t(current_)];
-        saved.values = rows_[size_t(saved.index)];
+        const QVariant* row = cellsOf(size_t(saved.index));
+        saved.values = Row(row, row + fieldCount());
     }
     return saved;
 }
@@ -436,9 +444,10 @@ Dataset::SavedRow Dataset::saveCurrentRow() const
 void Dataset::restoreRow(const SavedRow& saved)
 {
     cancel();
-    if (saved.index < 0 || saved.index >= int(rows_.size()))
+    if (saved.index < 0 || saved.index >= int(rowids_.size()) || saved.values.size() != fieldCount())
         return;
-    rows_[size_t(saved.index)] = saved.values;
+    std::copy(saved.values.cbegin(), saved.values.cend(), cellsOf(size_t(saved.index)));
+    removed_[size_t(saved.index)] = false;
     ++version_;
     emit currentChanged();
 }
@@ -453,7 +462,7 @@ void Dataset::remove()
     const int index = visible_[size_t(current_)];
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(Database::quoteIdentifier(baseTable())),
              {rowids_[size_t(index)]});
-    rows_[size_t(index)].clear();
+    removed_[size_t(index)] = true;
     visible_.erase(visible_.begin() + current_);
     ++version_;
     if (current_ >= int(visible_.size()))
@@ -516,7 +525,7 @@ bool Dataset::locate(const QString& field, const QVariant& value)
         } else if (!index.built) {
             index.first.reserve(qsizetype(visible_.size()));
             for (size_t i = visible_.size(); i-- > 0;) {
-                const QVariant& v = rows_[size_t(visible_[i])][f];
+                const QVariant& v = cellsOf(size_t(visible_[i]))[f];
                 if (v.isValid())
                     index.first.insert(v.toString().toCaseFolded(), int(i)); // the earliest wins
             }
@@ -531,7 +540,7 @@ bool Dataset::locate(const QString& field, const QVariant& value)
         }
     }
     for (size_t i = 0; i < visible_.size(); ++i) {
-        if (sameValue(rows_[size_t(visible_[i])][f], value)) {
+        if (sameValue(cellsOf(size_t(visible_[i]))[f], value)) {
             setCurrent(int(i));
             return true;
         }

@@ -94,7 +94,7 @@ public:
     bool locate(const QString& field, const QVariant& value);
 
     // Raw access for predicates
-    const QVariant& raw(int rowIndex, int field) const { return rows_[size_t(rowIndex)][field]; }
+    const QVariant& raw(int rowIndex, int field) const { return cellsOf(size_t(rowIndex))[field]; }
 
     static bool sameValue(const QVariant& a, const QVariant& b); // case-insensitive for text
 
@@ -104,7 +104,11 @@ signals:
 
 private:
     int requireField(const QString& name) const;
-    const Row* currentRow() const;
+    // The current row's cells (fieldCount() of them), the edit buffer while editing; nullptr
+    // when there is no current row.
+    const QVariant* currentRow() const;
+    QVariant* cellsOf(size_t row) { return cells_.data() + row * size_t(fields_.size()); }
+    const QVariant* cellsOf(size_t row) const { return cells_.data() + row * size_t(fields_.size()); }
     void load();
     void rebuildVisible();
     void setCurrent(int index);
@@ -118,9 +122,13 @@ private:
 
     QStringList fields_;       // without the hidden rowid column
     std::vector<size_t> fieldHashes_; // of each field's name, case folded, for fieldIndex
-    std::vector<Row> rows_;    // all loaded rows
-    std::vector<qint64> rowids_;
-    std::vector<int> visible_; // indices into rows_
+    // All loaded rows, fieldCount() cells each, one row after the other: one block instead of
+    // a list per row, which a set of thousands of rows reads, keeps and frees noticeably faster.
+    std::vector<QVariant> cells_;
+    std::vector<qint64> rowids_; // one per row
+    std::vector<bool> removed_;  // one per row: deleted since it was read
+    size_t lastReadCells_ = 0;   // cells of the last read: the next read of a set is about as large
+    std::vector<int> visible_; // row indices
     int current_ = -1;         // index into visible_
     bool eof_ = true;
 
