@@ -60,17 +60,12 @@ QString formatClockTime(qint64 seconds)
 
 QString isoDateText(const QDate& day)
 {
-    const int year = day.year();
-    if (!day.isValid() || year < 1 || year > 9999)
+    const int y = day.year(), m = day.month(), d = day.day();
+    if (!day.isValid() || y < 1 || y > 9999)
         return day.toString(Qt::ISODate);
-    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1, day.month() / 10,
-                          day.month() % 10, -1, day.day() / 10, day.day() % 10};
-    QString text(10, QLatin1Char('-'));
-    for (int i = 0; i < 10; ++i) {
-        if (digits[i] >= 0)
-            text[i] = QLatin1Char(char('0' + digits[i]));
-    }
-    return text;
+    const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                         '-', char('0' + m / 10), char('0' + m % 10), '-', char('0' + d / 10), char('0' + d % 10)};
+    return QString::fromLatin1(text, sizeof text);
 }
 
 QString scoreText(qint64 answers, qint64 wrong)

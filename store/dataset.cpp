@@ -340,12 +340,11 @@ void Dataset::edit()
 {
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    const QVariant* row = currentRow();
-    if (!row)
+    if (current_ < 0 || current_ >= int(visible_.size()))
         throw DbError(QStringLiteral("%1: no current row to edit").arg(name_), 1);
     if (baseTable().isEmpty())
         throw DbError(QStringLiteral("%1: read-only row set").arg(name_), 1);
-    buffer_ = Row(row, row + fieldCount());
+    buffer_ = valuesOf(size_t(visible_[size_t(current_)]));
     changed_.assign(size_t(fieldCount()), false);
     state_ = State::Edit;
 }
@@ -392,7 +391,7 @@ void Dataset::post()
                          .arg(Database::quoteIdentifier(baseTable()), sets.join(QLatin1Char(','))),
                      values);
         }
-        std::copy(buffer_.cbegin(), buffer_.cend(), cellsOf(size_t(index)));
+        setValuesOf(size_t(index), buffer_);
         ++version_;
         state_ = State::Browse;
         emit currentChanged();
@@ -435,8 +434,7 @@ Dataset::SavedRow Dataset::saveCurrentRow() const
     SavedRow saved;
     if (current_ >= 0 && current_ < int(visible_.size())) {
         saved.index = visible_[size_t(current_)];
-        const QVariant* row = cellsOf(size_t(saved.index));
-        saved.values = Row(row, row + fieldCount());
+        saved.values = valuesOf(size_t(saved.index));
     }
     return saved;
 }
@@ -446,7 +444,7 @@ void Dataset::restoreRow(const SavedRow& saved)
     cancel();
     if (saved.index < 0 || saved.index >= int(rowids_.size()) || saved.values.size() != fieldCount())
         return;
-    std::copy(saved.values.cbegin(), saved.values.cend(), cellsOf(size_t(saved.index)));
+    setValuesOf(size_t(saved.index), saved.values);
     removed_[size_t(saved.index)] = false;
     ++version_;
     emit currentChanged();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -109,6 +110,8 @@ private:
     const QVariant* currentRow() const;
     QVariant* cellsOf(size_t row) { return cells_.data() + row * size_t(fields_.size()); }
     const QVariant* cellsOf(size_t row) const { return cells_.data() + row * size_t(fields_.size()); }
+    Row valuesOf(size_t row) const { return Row(cellsOf(row), cellsOf(row) + fields_.size()); }
+    void setValuesOf(size_t row, const Row& values) { std::copy(values.cbegin(), values.cend(), cellsOf(row)); }
     void load();
     void rebuildVisible();
     void setCurrent(int index);
