@@ -274,11 +274,34 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
         const QFileInfo f(path);
         return f.exists() || f.isSymLink() ? JournalCache::Seen{f.size(), modifiedMs(f), -1, {}} : JournalCache::Seen{};
     };
-    JournalCache::Seen now = stat();
-    now.applied = last;
+    const JournalCache::Seen now = stat();
     const bool present = now.size >= 0;
-    if (cache && present && last == written && cache->own.same(now))
+    const auto wrote = [&] {
+        db.exec(QStringLiteral("insert into sync_device (device, written) values (?, ?) "
+                               "on conflict(device) do update set written=excluded.written"),
+                {device, last});
+        if (cache)
+            cache->own = stat();
+    };
+    // A file as this run last wrote it holds the first `written` events: it is only appended to,
+    // never read again.
+    if (cache && present && cache->own.size == now.size && cache->own.modified == now.modified &&
+        cache->own.applied == written) {
+        if (last == written)
+            return true;
+        QVector<QByteArray> lines;
+        for (const auto& row : db.rows(
+                 QStringLiteral("select body from sync_event where device=? and seq>? order by seq"), {device, written}))
+            lines << row[0].toString().toUtf8();
+        QString error = QDir::toNativeSeparators(folder);
+        if (!appendToJournal(path, lines, &error)) {
+            *problem = {K::WriteFailed, device, error};
+            return false;
+        }
+        wrote();
+        cache->own.applied = last;
         return true;
+    }
 
     // The leading events of the file, when they are this computer's as its bank holds them.
     qint64 held = 0;
@@ -337,13 +360,9 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
         return writeOwnJournal(dm, folder, fresh, problem, nullptr, review, cache);
     }
     if (!whole && held == last && present) {
-        db.exec(QStringLiteral("insert into sync_device (device, written) values (?, ?) "
-                               "on conflict(device) do update set written=excluded.written"),
-                {device, last});
-        if (cache) {
-            cache->own = stat();
+        wrote();
+        if (cache)
             cache->own.applied = last;
-        }
         return true;
     }
     QVector<QByteArray> lines;
@@ -357,13 +376,9 @@ bool writeOwnJournal(TDM1& dm, const QString& folder, const QString& device, Syn
         *problem = {K::WriteFailed, device, error};
         return false;
     }
-    db.exec(QStringLiteral("insert into sync_device (device, written) values (?, ?) "
-                           "on conflict(device) do update set written=excluded.written"),
-            {device, last});
-    if (cache) {
-        cache->own = stat();
+    wrote();
+    if (cache)
         cache->own.applied = last;
-    }
     return true;
 }
 
