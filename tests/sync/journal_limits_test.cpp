@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -92,6 +93,20 @@ TEST(SyncJournalLimits, EveryValueIsCheckedWhereItIsRead)
         sync::JournalEvent e;
         QString why;
         EXPECT_FALSE(sync::parseEvent(json, &e, &why)) << json.constData();
+    }
+}
+
+TEST(SyncJournalLimits, TheFuzzSeedsAreReadAsTheirNamesSay)
+{
+    // The fuzz target's corpus: one valid journal, one at the highest order a clock gives, and
+    // the damaged ones the reader must refuse.
+    const QDir corpus(qEnvironmentVariable("QIMING_TEST_DATA") + QStringLiteral("/../../sync/fuzz/corpus"));
+    const QStringList seeds = corpus.entryList(QDir::Files);
+    ASSERT_GE(seeds.size(), 10);
+    for (const QString& seed : seeds) {
+        const sync::JournalFile j = sync::readJournal(corpus.filePath(seed));
+        const bool valid = seed == QLatin1String("valid") || seed == QLatin1String("ord-limit");
+        EXPECT_EQ(j.status == Status::Ok, valid) << seed.toStdString() << " " << j.detail.toStdString();
     }
 }
 
