@@ -81,7 +81,11 @@ TEST_F(DemoBank, ExplainsAndLinksEveryQuestion)
 {
     for (const auto& q : bank_->questions) {
         EXPECT_FALSE(q.explanation.isEmpty()) << q.origin.toStdString();
-        EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
+        // Legal theory (62) and the rule-of-law thought (64) rest on no statute article.
+        const bool theory = q.chapter.startsWith(QLatin1String("62")) || q.chapter.startsWith(QLatin1String("64"));
+        if (!theory) {
+            EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
+        }
     }
 }
 
