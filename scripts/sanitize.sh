@@ -29,8 +29,6 @@ export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/.local/share XDG_CONFIG_HO
 mkdir -p "$HOME"
 logs=$scratch/reports
 mkdir -p "$logs"
-# Leaks in the libraries below the program (fontconfig, the Qt platform plugins) are theirs.
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export ASAN_OPTIONS=log_path=$logs/asan:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1
 
