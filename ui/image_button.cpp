@@ -1,5 +1,6 @@
 #include "image_button.h"
 
+#include "focus_chain.h"
 #include "style.h"
 
 #include <QImage>
@@ -30,9 +31,34 @@ ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractBut
 {
     setText(caption);
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only; Space presses it.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(style::songFont(12, true));
+    connect(this, &QAbstractButton::toggled, this, &ImageButton::nameForScreenReaders);
+}
+
+void ImageButton::setStateNames(const QHash<qint64, QString>& names)
+{
+    stateNames_ = names;
+    nameForScreenReaders();
+}
+
+QString ImageButton::stateName() const
+{
+    // A pressed picture that tells nothing (the exam's) leaves it to the up picture.
+    const QString shown = stateNames_.value((isChecked() ? down_ : up_).cacheKey());
+    return shown.isEmpty() ? stateNames_.value(up_.cacheKey()) : shown;
+}
+
+void ImageButton::nameForScreenReaders()
+{
+    if (stateNames_.isEmpty())
+        return;
+    const QString state = stateName();
+    const QString name = state.isEmpty() ? text() : QStringLiteral("%1，%2").arg(text(), state);
+    if (accessibleName() != name)
+        setAccessibleName(name);
 }
 
 void ImageButton::setPictures(const QPixmap& up, const QPixmap& down)
@@ -47,6 +73,7 @@ void ImageButton::setUpPicture(const QPixmap& up)
         return;
     up_ = up;
     upText_ = captionOn(up_);
+    nameForScreenReaders();
     update();
 }
 
@@ -56,6 +83,7 @@ void ImageButton::setDownPicture(const QPixmap& down)
         return;
     down_ = down;
     downText_ = captionOn(down_);
+    nameForScreenReaders();
     update();
 }
 
@@ -79,6 +107,8 @@ void ImageButton::paintEvent(QPaintEvent*)
         p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus())
+        drawFocusMark(p, rect(), 1);
 }
 
 ImageButtonGroup::ImageButtonGroup(int columns, QWidget* parent) : QWidget(parent), columns_(std::max(1, columns))

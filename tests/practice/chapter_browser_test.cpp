@@ -8,6 +8,7 @@
 #include "ui/option_button.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,13 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
     EXPECT_EQ(query, "1");
     w.epEfButton1Click(3);
     EXPECT_EQ(query, "2");
-    w.close();
+
+    // Enter on the row goes the way of a double-click: its new questions, here none left.
+    f.prompts.clear();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(f.prompts, QStringList{"提示|恭喜，习题已做完！"});
+    QTest::keyClick(&w, Qt::Key_Escape); // as "关闭"
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(ChapterBrowser, SmallLayoutAndTheDisabledEntryButton)
