@@ -4,6 +4,7 @@
 #include "style.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,11 +32,20 @@ ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractBut
 {
     setText(caption);
     setCheckable(true);
-    // Reached by Tab only; Space presses it.
+    // Reached by Tab only; Space presses it. In a group only the pressed button is on the Tab
+    // chain, as in a row of radio buttons; the arrow keys move within the group.
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(style::songFont(12, true));
     connect(this, &QAbstractButton::toggled, this, &ImageButton::nameForScreenReaders);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    auto* group = qobject_cast<ImageButtonGroup*>(parentWidget());
+    if (group && group->pressNeighbour(event->key()))
+        return;
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ImageButton::setStateNames(const QHash<qint64, QString>& names)
@@ -119,6 +129,7 @@ ImageButton* ImageButtonGroup::addButton(const QString& caption, int tag)
 {
     auto* b = new ImageButton(caption, this);
     b->setTag(tag);
+    b->setFocusPolicy(buttons_.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
     buttons_ << b;
     connect(b, &QAbstractButton::clicked, this, [this, b] {
         const int index = indexOf(b);
@@ -154,7 +165,44 @@ void ImageButtonGroup::press(int index)
         return;
     pressed_ = index;
     buttons_[index]->setChecked(true);
+    bool hadFocus = false;
+    for (int i = 0; i < buttons_.size(); ++i) {
+        hadFocus = hadFocus || buttons_[i]->hasFocus();
+        buttons_[i]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+    }
+    if (hadFocus)
+        buttons_[index]->setFocus(Qt::TabFocusReason);
     emit changed(index);
+}
+
+bool ImageButtonGroup::pressNeighbour(int key)
+{
+    int step = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -columns_;
+        break;
+    case Qt::Key_Down:
+        step = columns_;
+        break;
+    default:
+        return false;
+    }
+    // Disabled buttons are passed over, in the direction of the key.
+    for (int i = pressed_ + step; pressed_ >= 0 && i >= 0 && i < buttons_.size(); i += step) {
+        if (buttons_[i]->isEnabled()) {
+            buttons_[i]->setFocus(Qt::TabFocusReason);
+            press(i);
+            return true;
+        }
+    }
+    return true; // at the edge the key stays with the group
 }
 
 void ImageButtonGroup::release()

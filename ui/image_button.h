@@ -30,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap up_, down_;
@@ -58,6 +59,9 @@ public:
     void press(int index);
     // Leaves no button pressed, silently.
     void release();
+    // The arrow keys on the pressed button: presses the enabled neighbour that way, which takes
+    // the focus. False when there is none.
+    bool pressNeighbour(int key);
 
     void setSpacing(int pixels);
 

@@ -152,10 +152,19 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
     w.epEfButton1Click(3);
     EXPECT_EQ(query, "2");
 
-    // Enter on the row goes the way of a double-click: its new questions, here none left.
-    f.prompts.clear();
+    // Enter on the row goes the way of a double-click: the chapter's new questions.
+    QStringList opened;
+    f.onModal = [&](QDialog& d) {
+        if (auto* practice = qobject_cast<TFrmLxxt*>(&d))
+            opened << practice->practiceQuery();
+        d.close();
+        return 0;
+    };
+    w.DBGrid1DblClick();
     QTest::keyClick(w.DBGrid1, Qt::Key_Return);
-    EXPECT_EQ(f.prompts, QStringList{"提示|恭喜，习题已做完！"});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].contains("(A10 >= '0301' and A10 < '0302')"));
+    EXPECT_EQ(opened[1], opened[0]);
     QTest::keyClick(&w, Qt::Key_Escape); // as "关闭"
     EXPECT_FALSE(w.isVisible());
 }

@@ -78,8 +78,12 @@ TEST(FocusChain, TabGoesRowByRowLeftToRight)
     list->setGeometry(20, 120, 150, 24);
     auto* left = new ActionButton("左", &d, "left");
     left->setGeometry(20, 20, 60, 24);
-    auto* picture = new ImageButton("1", &d);
-    picture->setGeometry(300, 118, 30, 30);
+    auto* pictures = new ImageButtonGroup(2, &d);
+    pictures->setGeometry(300, 118, 64, 64);
+    for (int i = 0; i < 4; ++i)
+        pictures->addButton(QString::number(i + 1), i + 1);
+    pictures->press(1);
+    ImageButton* picture = pictures->button(1); // a group is one stop: its pressed button
     orderTabsByLayout(&d);
 
     const QVector<QWidget*> expected{left, right, list, picture, close};
@@ -91,6 +95,22 @@ TEST(FocusChain, TabGoesRowByRowLeftToRight)
     // Buttons take the focus from Tab, never from a click, which leaves the window's keys alone.
     EXPECT_EQ(close->focusPolicy(), Qt::TabFocus);
     EXPECT_EQ(picture->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(pictures->button(0)->focusPolicy(), Qt::NoFocus);
+
+    // Within the group the arrows press the neighbour, which takes the focus along.
+    d.show();
+    picture->setFocus();
+    pictures->button(3)->setEnabled(false);
+    QSignalSpy changed(pictures, &ImageButtonGroup::changed);
+    QTest::keyClick(picture, Qt::Key_Down); // below is disabled: nothing further that way
+    EXPECT_EQ(pictures->pressedIndex(), 1);
+    QTest::keyClick(picture, Qt::Key_Left);
+    EXPECT_EQ(pictures->pressedIndex(), 0);
+    EXPECT_EQ(pictures->button(0)->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(pictures->button(0), Qt::Key_Down);
+    EXPECT_EQ(pictures->pressedIndex(), 2);
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST(ScreenReaders, PaintedControlsTellWhatTheyShow)
