@@ -119,10 +119,12 @@ TEST_F(DemoBank, AnswersAreSpreadOverTheOptions)
     for (QChar letter : {u'A', u'B', u'C', u'D'})
         EXPECT_GE(single.value(letter), singles / 6) << QString(letter).toStdString();
 
-    // Two, three and four correct options each stay common, so no count can be guessed.
+    // Two and three correct options each stay common, so no count can be guessed; keys of all
+    // four, which the builder holds to 15 %, stay frequent enough that ruling them out never pays.
     const KeyDistribution d = keyDistribution(*bank_);
-    for (int count : {2, 3, 4})
+    for (int count : {2, 3})
         EXPECT_GE(d.multipleByCount.value(count), d.multiples / 6) << count << " letters";
+    EXPECT_GE(d.multipleByCount.value(4), d.multiples / 10);
 }
 
 TEST_F(DemoBank, CoversTheProcedureLaws)
