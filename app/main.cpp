@@ -26,6 +26,7 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
@@ -74,6 +75,29 @@ QString chosenBankPath(const QString& fromCommandLine)
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
+// The whole interface is scaled from the screen it opens on, together with whatever scale the
+// desktop sets; Qt takes the factor only before the application connects to the display, so a
+// short-lived connection measures the screen first.
+void scaleInterfaceToScreen(int& argc, char** argv)
+{
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+                         qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen"));
+    if (!display)
+        return; // nothing to measure; the application says so itself
+    const int percent = QSettings(kSettingsOrganisation, kSettingsApplication).value(QLatin1String(kInterfaceScaleKey), 0).toInt();
+    double scale = 1;
+    {
+        QGuiApplication probe(argc, argv);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            scale = interfaceScale(screen->size(), percent);
+    }
+    if (qFuzzyCompare(scale, 1.0))
+        return;
+    bool given = false;
+    const double desktop = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    qputenv("QT_SCALE_FACTOR", QByteArray::number((given && desktop > 0 ? desktop : 1.0) * scale, 'g', 6));
+}
+
 int refuseBank(const QString& reason)
 {
     HideProgress();
@@ -104,18 +128,21 @@ int main(int argc, char** argv)
         QStringLiteral("path"));
     parser.addOption(commandOption);
     parser.addOption(bankOption);
+    QStringList arguments;
     {
         // The bank's password check takes thousands of hash rounds: they run on the side while
         // the application connects to the display. The connection still checks the bank itself
         // and refuses it before anything shows. (The arguments are read once more, telling any
         // mistake, when the application exists.)
-        QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
         if (parser.parse(arguments))
             prehashBankPassword(chosenBankPath(parser.value(bankOption)), bankPassword());
     }
 
+    if (!arguments.contains(QLatin1String("--help")) && !arguments.contains(QLatin1String("-h")) &&
+        !arguments.contains(QLatin1String("--version")) && !arguments.contains(QLatin1String("-v")))
+        scaleInterfaceToScreen(argc, argv);
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));

@@ -8,6 +8,7 @@
 #include "sync/device.h"
 #include "store/process_values.h"
 #include "ui/modal.h"
+#include "ui/question_text.h"
 #include "ui/style.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,38 @@ TFrmConfig::TFrmConfig(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     SyncButton->setCursor(Qt::PointingHandCursor);
     connect(SyncButton, &QPushButton::clicked, this, &TFrmConfig::SyncButtonClick);
     showSyncFolder();
+
+    ScaleLabel = makeLabel(QStringLiteral("界面缩放"), this, "ScaleLabel");
+    ScaleLabel->move(16, 144);
+    ScaleBox = new QComboBox(this);
+    ScaleBox->setObjectName(QStringLiteral("ScaleBox"));
+    ScaleBox->setAccessibleName(QStringLiteral("界面缩放"));
+    const QSettings settings(QStringLiteral("qiming"), QStringLiteral("qiming"));
+    const int chosen = settings.value(QLatin1String(kInterfaceScaleKey), 0).toInt();
+    for (int percent : interfaceScaleChoices()) {
+        ScaleBox->addItem(percent == 0 ? QStringLiteral("自动") : QStringLiteral("%1 %").arg(percent), percent);
+        if (percent == chosen)
+            ScaleBox->setCurrentIndex(ScaleBox->count() - 1);
+    }
+    ScaleBox->setGeometry(93, 140, 150, 24);
+    connect(ScaleBox, &QComboBox::activated, this, [this] {
+        QSettings(QStringLiteral("qiming"), QStringLiteral("qiming"))
+            .setValue(QLatin1String(kInterfaceScaleKey), ScaleBox->currentData().toInt());
+    });
+    ScaleNote = makeLabel(QStringLiteral("下次启动时生效"), this, "ScaleNote");
+    ScaleNote->move(252, 144);
+    ScaleNote->setStyleSheet(QStringLiteral("color: #34495e;"));
+
+    TextSizeLabel = makeLabel(QStringLiteral("题目字号"), this, "TextSizeLabel");
+    TextSizeLabel->move(16, 182);
+    TextSizeBox = new QComboBox(this);
+    TextSizeBox->setObjectName(QStringLiteral("TextSizeBox"));
+    TextSizeBox->setAccessibleName(QStringLiteral("题目字号"));
+    TextSizeBox->addItems(QuestionTextSize::captions());
+    TextSizeBox->setCurrentIndex(QuestionTextSize::instance().level());
+    TextSizeBox->setGeometry(93, 178, 150, 24);
+    connect(TextSizeBox, &QComboBox::activated, this,
+            [](int level) { QuestionTextSize::instance().setLevel(level); });
 }
 
 void TFrmConfig::showSyncFolder()
@@ -191,6 +224,10 @@ void TFrmConfig::FormShow()
     ProcessValues& pv = processValues();
     pv.examSubject();
     if (pv.ConfigMode == 1) {
+        for (QWidget* w : {static_cast<QWidget*>(ScaleLabel), static_cast<QWidget*>(ScaleBox),
+                           static_cast<QWidget*>(ScaleNote), static_cast<QWidget*>(TextSizeLabel),
+                           static_cast<QWidget*>(TextSizeBox)})
+            w->hide();
         placeOnScreen(width(), 170);
         if (rowCount_ > 0)
             return; // rows are generated once per window
@@ -219,10 +256,10 @@ void TFrmConfig::FormShow()
         rowCount_ = n;
         rows_->resize(ScrollBox1->viewport()->width(), qMax(1, n * kRowHeight + 6));
     } else {
-        // The music form ends below the sync row; the answer-time list is not part of it.
+        // The music form ends below the scale row; the answer-time list is not part of it.
         Label4->hide();
         ScrollBox1->hide();
-        placeOnScreen(width(), 140);
+        placeOnScreen(width(), 214);
     }
 }
 

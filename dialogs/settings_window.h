@@ -36,6 +36,14 @@ public:
     QPushButton* SyncButton;
     void SyncButtonClick();
 
+    // "界面缩放": saved at once, used from the next start.
+    QLabel* ScaleLabel;
+    QComboBox* ScaleBox;
+    QLabel* ScaleNote;
+    // "题目字号": applied at once to the question text of every open window.
+    QLabel* TextSizeLabel;
+    QComboBox* TextSizeBox;
+
     void FormShow();
     void RxSwitch1On();
     void RxSwitch1Off();

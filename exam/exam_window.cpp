@@ -190,6 +190,12 @@ void TFrmExam::SetupQuestionButtons(int count, ExamMode mode)
             b->setTag(0);
         }
         b->setPictures(picture(up), picture(down));
+        b->setStateNames({{picture(ExamPicture::Up).cacheKey(), QStringLiteral("未做")},
+                          {picture(ExamPicture::Over).cacheKey(), QStringLiteral("已做")},
+                          {picture(ExamPicture::Yes).cacheKey(), QStringLiteral("对")},
+                          {picture(ExamPicture::DownRight).cacheKey(), QStringLiteral("对")},
+                          {picture(ExamPicture::No).cacheKey(), QStringLiteral("错")},
+                          {picture(ExamPicture::DownWrong).cacheKey(), QStringLiteral("错")}});
     }
     fcBG_th->release();
     shownButton_ = -1;
@@ -378,10 +384,17 @@ void TFrmExam::closePaper()
     done(QDialog::Accepted);
 }
 
+void TFrmExam::reject()
+{
+    if (!closing_ && mode_ == ExamMode::Old && epEfTrBtn7->isEnabled())
+        epEfTrBtn7->click();
+}
+
 void TFrmExam::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
         event->ignore(); // a paper ends through "交卷" or "关闭" only
+        reject();
         return;
     }
     SkinDialog::closeEvent(event);

@@ -116,8 +116,9 @@ public:
         *epEfTrBtn8, *epEfTrBtn9, *epEfTrBtn10, *epEfTrBtn11, *epEfTrBtn12, *epEfTrBtn13;
 
 public slots:
-    // Escape and the window system do not end a paper: "交卷" and "关闭" do.
-    void reject() override {}
+    // Escape and the window system do not end a paper: "交卷" and "关闭" do. In the review they
+    // close the window as "关闭" does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -112,6 +112,7 @@ void TFrmExam::buildQuestionArea()
     Panel2 = new AnswerRevealPanel(this);
 
     Notebook1 = new AnswerPad(this);
+    connect(Panel1, &StemView::questionShown, Notebook1, &AnswerPad::describeOptions);
     fcBG_one = Notebook1->singleOptions;
     fcBG_many = Notebook1->multiOptions;
 
@@ -177,9 +178,7 @@ void TFrmExam::buildActionButtons()
                                       QStringLiteral("一盘在手，全局把握。")});
 
     auto button = [this](const char* caption, const char* name, QWidget* parent) {
-        auto* b = new ActionButton(QString::fromUtf8(caption), parent, QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return new ActionButton(QString::fromUtf8(caption), parent, QString::fromLatin1(name));
     };
     epEfTrBtn1 = button("上一题", "epEfTrBtn1", this);
     epEfTrBtn2 = button("下一题", "epEfTrBtn2", this);

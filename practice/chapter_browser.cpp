@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -52,7 +53,9 @@ TFrmkmmc::TFrmkmmc(QWidget* parent, QuestionOpeners openers)
                                 }}},
                               this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAccessibleName(QStringLiteral("章节目录"));
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    DBGrid1->installEventFilter(this); // Enter on a row practises it, as a double-click does
 
     const char* captions[] = {"总习题数", "已做题道次", "做错题道次", "综合成绩"};
     for (int i = 0; i < 4; ++i) {
@@ -65,6 +68,9 @@ TFrmkmmc::TFrmkmmc(QWidget* parent, QuestionOpeners openers)
     epNum_ok->setObjectName(QStringLiteral("epNum_ok"));
     epNum_Err = new NumericDisplay(this);
     epNum_Err->setObjectName(QStringLiteral("epNum_Err"));
+    NumericDisplay* displays[] = {epNum_all, epNum_ok, epNum_Err};
+    for (int i = 0; i < 3; ++i)
+        displays[i]->setAccessibleDescription(statCaptions_[i]->text());
     Lb_fs = new QLabel(QStringLiteral("分数"), this);
     Lb_fs->setObjectName(QStringLiteral("Lb_fs"));
     Lb_fs->setAlignment(Qt::AlignCenter);
@@ -92,6 +98,18 @@ TFrmkmmc::TFrmkmmc(QWidget* parent, QuestionOpeners openers)
 bool TFrmkmmc::small() const
 {
     return processValues().ScreenMode == QLatin1String("800");
+}
+
+bool TFrmkmmc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DBGrid1DblClick();
+            return true;
+        }
+    }
+    return SkinDialog::eventFilter(watched, event);
 }
 
 void TFrmkmmc::showEvent(QShowEvent* event)

@@ -15,6 +15,7 @@ TFrmJx::TFrmJx(QWidget* parent) : SkinDialog(Frame::System, parent)
     Re = new RichTextViewer(this);
     Re->setObjectName(QStringLiteral("Re"));
     Re->setFont(style::songFont(16));
+    Re->followQuestionTextSize();
     Re->setGeometry(4, 4, 588, 317);
     epEfTrBtn1 = new ActionButton(QStringLiteral("关闭"), this, QStringLiteral("epEfTrBtn1"));
     epEfTrBtn1->setGeometry(596 - 75 - 8, 327, 75, 26);

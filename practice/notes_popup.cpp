@@ -5,6 +5,7 @@
 #include "store/process_values.h"
 #include "ui/action_button.h"
 #include "ui/modal.h"
+#include "ui/question_text.h"
 #include "ui/style.h"
 
 #include <QPlainTextEdit>
@@ -19,7 +20,8 @@ TFrmBj::TFrmBj(QWidget* parent) : SkinDialog(Frame::System, parent)
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo1->setFont(style::songFont(14));
+    // Notes are question text too: at the size "题目字号" gives (it cannot change while they are open).
+    DBMemo1->setFont(style::songFont(qRound(14 * QuestionTextSize::instance().factor())));
     DBMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffdf2; border: 1px solid #9ab4d3; }"));
     DBMemo1->setGeometry(7, 7, 377, 305);
     epEfTrBtn1 = new ActionButton(QStringLiteral("关  闭"), this, QStringLiteral("epEfTrBtn1"));

@@ -103,6 +103,12 @@ void TFrmLxxt::loadButtonPictures()
             terminateProgram();
         }
     }
+    questionStateNames_ = {{picture(ButtonPicture::Up).cacheKey(), QStringLiteral("未做")},
+                           {picture(ButtonPicture::Down).cacheKey(), QStringLiteral("未做")},
+                           {picture(ButtonPicture::Yes).cacheKey(), QStringLiteral("对")},
+                           {picture(ButtonPicture::DownRight).cacheKey(), QStringLiteral("对")},
+                           {picture(ButtonPicture::No).cacheKey(), QStringLiteral("错")},
+                           {picture(ButtonPicture::DownWrong).cacheKey(), QStringLiteral("错")}};
 }
 
 bool TFrmLxxt::OpenPracticeSet(const QString& query, const QVariantList& params)
@@ -252,6 +258,7 @@ bool TFrmLxxt::SetupGroup(GroupKind kind, int total)
             mark = markFor(q.valueAt(row, given).toString(), q.valueAt(row, correct).toString());
         }
         b->setPictures(picture(upPicture(mark)), picture(downPicture(mark)));
+        b->setStateNames(questionStateNames_);
     }
     fcBG_th->release();
     fcBG_th->press(0);

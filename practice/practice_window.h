@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <QHash>
+
 #include <array>
 #include <functional>
 
@@ -61,6 +63,7 @@ struct PracticeVariant {
     bool explanationVisible = true;  // "解析"
     bool explanationOffOnShow = false; // "解析" greyed after the first question is shown
     QString clockCaption = QStringLiteral("时钟");
+    QString title = QStringLiteral("章节练习"); // the window's name for the window system and screen readers
     // Component names that differ between the two windows.
     QString groupCountName = QStringLiteral("Lb_zs"), questionCountName = QStringLiteral("Lb_ts"),
             groupShownName = QStringLiteral("Lb_zb");
@@ -187,6 +190,7 @@ private:
     QSet<QString> answerShown_; // questions whose key the answer panel showed in this window
     QString startId_;
     std::array<QPixmap, 6> pictures_;
+    QHash<qint64, QString> questionStateNames_; // what each picture tells a screen reader
     QPixmap typeUp_, typeDown_;
     QTimer countdown_;
     bool shown_ = false;

@@ -74,6 +74,7 @@ PracticeVariant PracticeVariant::chapterPractice()
 void TFrmLxxt::buildComponents()
 {
     setObjectName(QStringLiteral("FrmLxxt"));
+    setWindowTitle(variant_.title);
     buildQuestionLine();
     buildAnswerArea();
     buildRightColumn();
@@ -123,6 +124,7 @@ void TFrmLxxt::buildAnswerArea()
     epIndiGauge1->setObjectName(QStringLiteral("epIndiGauge1"));
 
     Notebook1 = new AnswerPad(this);
+    connect(Panel1, &StemView::questionShown, Notebook1, &AnswerPad::describeOptions);
     singleOptions = Notebook1->singleOptions;
     multiOptions = Notebook1->multiOptions;
     subjectiveList = Notebook1->selfAssessment;

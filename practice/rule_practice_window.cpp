@@ -13,6 +13,7 @@ PracticeVariant PracticeVariant::rulePractice()
     v.explanationVisible = false;
     v.explanationOffOnShow = true;
     v.clockCaption = QStringLiteral("时 钟");
+    v.title = QStringLiteral("考点练习");
     v.groupCountName = QStringLiteral("Label3");
     v.questionCountName = QStringLiteral("Label5");
     v.groupShownName = QStringLiteral("Label8");

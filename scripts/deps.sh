@@ -8,6 +8,7 @@ packages=(
   fonts-arphic-uming fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  dbus dbus-x11 at-spi2-core python3-pyatspi
   syncthing
 )
 missing=()

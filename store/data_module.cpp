@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <algorithm>
+
 namespace qiming {
 
 TDM1* DM1 = nullptr;
@@ -15,6 +17,21 @@ TDM1* DM1 = nullptr;
 QString screenModeFor(const QSize& screen)
 {
     return screen.width() == 800 || screen.height() == 600 ? QStringLiteral("800") : QStringLiteral("1024");
+}
+
+QVector<int> interfaceScaleChoices()
+{
+    return {0, 100, 125, 150, 175, 200};
+}
+
+double interfaceScale(const QSizeF& logicalScreen, int percent)
+{
+    if (logicalScreen.isEmpty())
+        return 1;
+    const bool small = screenModeFor(logicalScreen.toSize()) == QLatin1String("800");
+    const QSizeF layout = small ? QSizeF(800, 600) : QSizeF(1024, 768);
+    const double fit = std::min(logicalScreen.width() / layout.width(), logicalScreen.height() / layout.height());
+    return percent > 0 ? std::min(percent / 100.0, fit) : fit;
 }
 
 ProcessValues& processValues()

@@ -36,4 +36,14 @@ ProcessValues& processValues();
 // ScreenMode for a screen: "800" when it is 800 wide or 600 high, otherwise "1024".
 QString screenModeFor(const QSize& screen);
 
+// The setting "界面缩放": 0 is 自动, otherwise a percentage (100, 125, 150, 175, 200). It is read
+// once at start.
+inline const char* const kInterfaceScaleKey = "ui/scale";
+QVector<int> interfaceScaleChoices();
+
+// The scale of the whole interface on a screen of this logical size: the screen mode's layout
+// (1024 x 768, or 800 x 600) fills the screen as it fills a screen of its own size (自动), or
+// the chosen percentage; either way no more than lets the layout fit the screen.
+double interfaceScale(const QSizeF& logicalScreen, int percent);
+
 } // namespace qiming

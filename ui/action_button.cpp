@@ -1,5 +1,6 @@
 #include "action_button.h"
 
+#include "focus_chain.h"
 #include "style.h"
 
 #include <QEnterEvent>
@@ -14,8 +15,8 @@ ActionButton::ActionButton(const QString& caption, QWidget* parent, const QStrin
         setObjectName(name);
     setFont(style::songFont(14));
     setCursor(Qt::PointingHandCursor);
-    // The window's own key handler gets the keys, not the buttons.
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus where the window's own key handler has it.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -52,6 +53,8 @@ void ActionButton::paintEvent(QPaintEvent*)
     p.setPen(captionColor());
     p.setFont(font());
     p.drawText(rect().translated(sunk ? 1 : 0, sunk ? 1 : 0), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus())
+        drawFocusMark(p, rect());
 }
 
 void ActionButton::enterEvent(QEnterEvent* event)

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace qiming {
 
@@ -24,7 +25,7 @@ QString pageHint(AnswerPage page)
     case MultipleChoicePage:
         return QStringLiteral("选择两个或者多个选项作为正确答案");
     default:
-        return QStringLiteral("根据自己实际情况选择“会”或者“不会”");
+        return QStringLiteral("根据自己实际情况选择“会”（H 键）或者“不会”（B 键）");
     }
 }
 
@@ -124,6 +125,22 @@ void AnswerPad::apply(AnswerPage page, const AnswerControls& controls)
     }
 }
 
+void AnswerPad::describeOptions(const QString& questionText)
+{
+    static const QRegularExpression optionLine(QStringLiteral("^\\s*([A-F])\\s*[．.、:：]\\s*(.+)$"));
+    QString texts[kOptionButtons];
+    for (const QString& line : questionText.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = optionLine.match(line);
+        if (m.hasMatch())
+            texts[m.captured(1).at(0).unicode() - 'A'] = m.captured(2).trimmed();
+    }
+    for (int i = 0; i < kOptionButtons; ++i) {
+        const QString name = texts[i].isEmpty() ? optionCaption(i) : optionCaption(i) + QStringLiteral("：") + texts[i];
+        singleOptions[size_t(i)]->setAccessibleName(name);
+        multiOptions[size_t(i)]->setAccessibleName(name);
+    }
+}
+
 void AnswerPad::setSubjectiveSide(const QString& caption)
 {
     subjectiveSide->setText(stacked(caption));
@@ -145,8 +162,6 @@ bool AnswerPad::pressOptionKey(int key)
 
 bool handleAnswerKey(int key, AnswerPad& pad, QAbstractButton& previous, QAbstractButton& next)
 {
-    if (pad.page() == SubjectivePage)
-        return false;
     if (key == Qt::Key_Backspace) {
         if (previous.isEnabled())
             previous.click();
@@ -157,9 +172,16 @@ bool handleAnswerKey(int key, AnswerPad& pad, QAbstractButton& previous, QAbstra
             next.click();
         return true;
     }
+    if (pad.page() == SubjectivePage) {
+        if (key != kKnowKey && key != kDontKnowKey)
+            return false;
+        // Letters answer only while answers can be given: not paused, not in review.
+        if (pad.isEnabled())
+            pad.selfAssessment->setCurrentIndex(key == kKnowKey ? 1 : 0);
+        return true;
+    }
     if (key < Qt::Key_A || key > Qt::Key_F)
         return false;
-    // Letters answer only while answers can be given: not paused, not in review.
     if (pad.isEnabled())
         pad.pressOptionKey(key);
     return true;

@@ -40,6 +40,10 @@ public:
     // (single choice), or toggle it (multiple choice). False when the key is no answer key here.
     bool pressOptionKey(int key);
 
+    // Names each option for screen readers by its letter and its line in the question text
+    // ("A．…"); an option without such a line is named by its letter.
+    void describeOptions(const QString& questionText);
+
     std::array<OptionButton*, kOptionButtons> singleOptions{}; // fcBG_one1..6
     std::array<OptionButton*, kOptionButtons> multiOptions{};  // fcBG_many1..6
     QComboBox* selfAssessment;                                 // ComboBox1
@@ -52,9 +56,10 @@ private:
     AnswerPage page_ = SubjectivePage;
 };
 
-// The keys of both answering windows while a choice page shows: Backspace and Enter click
-// the previous and next buttons when they are enabled, A-F answer while the pad takes input.
-// True when the key was theirs.
+// The keys of both answering windows: Backspace and Enter click the previous and next buttons
+// when they are enabled; while the pad takes input A-F answer a choice page, and on the
+// self-assessment page H chooses "会" (huì) and B "不会" (bú huì). True when the key was theirs.
+constexpr int kKnowKey = Qt::Key_H, kDontKnowKey = Qt::Key_B;
 bool handleAnswerKey(int key, AnswerPad& pad, QAbstractButton& previous, QAbstractButton& next);
 
 } // namespace qiming

@@ -1,5 +1,6 @@
 #include "answer_reveal_panel.h"
 
+#include "question_text.h"
 #include "style.h"
 
 #include "answering/answer_model.h"
@@ -68,7 +69,9 @@ void AnswerRevealPanel::showVerdict(const Verdict& verdict)
     // A model answer runs to paragraphs: smaller type and a scroll bar instead of a key's big letters.
     constexpr int kShortAnswer = 12;
     longAnswer_ = verdict.correct.size() > kShortAnswer;
-    Memo2->setFont(longAnswer_ ? style::songFont(16) : style::sansFont(20, true));
+    // A model answer is read like the explanation, at the question text size.
+    Memo2->setFont(longAnswer_ ? style::songFont(qRound(16 * QuestionTextSize::instance().factor()))
+                               : style::sansFont(20, true));
     Memo2->setVerticalScrollBarPolicy(longAnswer_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     arrange();
 }

@@ -30,12 +30,14 @@ DatasetGrid::DatasetGrid(Dataset& set, QVector<DatasetModel::Column> columns, QW
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
     setWordWrap(false);
+    setTabKeyNavigation(false); // Tab leaves the grid for the next control
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     setStyleSheet(QStringLiteral(
         "QTableView { background: white; alternate-background-color: #f3f7fc; gridline-color: #d5e0ee;"
         " selection-background-color: #cfe0f5; selection-color: black; border: 1px solid #9ab4d3; }"
+        "QTableView:focus { border: 2px solid #143f72; }"
         "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff,"
         " stop:1 #dce8f6); border: none; border-right: 1px solid #c0d0e4; border-bottom: 1px solid #9ab4d3;"
         " padding: 2px 2px; color: #143f72; }"));

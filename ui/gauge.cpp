@@ -8,7 +8,10 @@
 
 namespace qiming {
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent) {}
+Gauge::Gauge(QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("0%"));
+}
 
 void Gauge::setProgress(int steps)
 {
@@ -16,6 +19,7 @@ void Gauge::setProgress(int steps)
     if (steps == progress_)
         return;
     progress_ = steps;
+    setAccessibleName(QStringLiteral("%1%").arg(steps)); // what a screen reader says for the bar
     update();
 }
 

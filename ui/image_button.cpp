@@ -1,8 +1,10 @@
 #include "image_button.h"
 
+#include "focus_chain.h"
 #include "style.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -30,9 +32,43 @@ ImageButton::ImageButton(const QString& caption, QWidget* parent) : QAbstractBut
 {
     setText(caption);
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only; Space presses it. In a group only the pressed button is on the Tab
+    // chain, as in a row of radio buttons; the arrow keys move within the group.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(style::songFont(12, true));
+    connect(this, &QAbstractButton::toggled, this, &ImageButton::nameForScreenReaders);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    auto* group = qobject_cast<ImageButtonGroup*>(parentWidget());
+    if (group && group->pressNeighbour(event->key()))
+        return;
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ImageButton::setStateNames(const QHash<qint64, QString>& names)
+{
+    stateNames_ = names;
+    nameForScreenReaders();
+}
+
+QString ImageButton::stateName() const
+{
+    // A pressed picture that tells nothing (the exam's) leaves it to the up picture.
+    const QString shown = stateNames_.value((isChecked() ? down_ : up_).cacheKey());
+    return shown.isEmpty() ? stateNames_.value(up_.cacheKey()) : shown;
+}
+
+void ImageButton::nameForScreenReaders()
+{
+    if (stateNames_.isEmpty())
+        return;
+    const QString state = stateName();
+    const QString name = state.isEmpty() ? text() : QStringLiteral("%1，%2").arg(text(), state);
+    if (accessibleName() != name)
+        setAccessibleName(name);
 }
 
 void ImageButton::setPictures(const QPixmap& up, const QPixmap& down)
@@ -47,6 +83,7 @@ void ImageButton::setUpPicture(const QPixmap& up)
         return;
     up_ = up;
     upText_ = captionOn(up_);
+    nameForScreenReaders();
     update();
 }
 
@@ -56,6 +93,7 @@ void ImageButton::setDownPicture(const QPixmap& down)
         return;
     down_ = down;
     downText_ = captionOn(down_);
+    nameForScreenReaders();
     update();
 }
 
@@ -79,6 +117,8 @@ void ImageButton::paintEvent(QPaintEvent*)
         p.setPen(Qt::white);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus())
+        drawFocusMark(p, rect(), 1);
 }
 
 ImageButtonGroup::ImageButtonGroup(int columns, QWidget* parent) : QWidget(parent), columns_(std::max(1, columns))
@@ -89,6 +129,7 @@ ImageButton* ImageButtonGroup::addButton(const QString& caption, int tag)
 {
     auto* b = new ImageButton(caption, this);
     b->setTag(tag);
+    b->setFocusPolicy(buttons_.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
     buttons_ << b;
     connect(b, &QAbstractButton::clicked, this, [this, b] {
         const int index = indexOf(b);
@@ -131,6 +172,43 @@ void ImageButtonGroup::select(int index)
         return;
     pressed_ = index;
     buttons_[index]->setChecked(true);
+    bool hadFocus = false;
+    for (int i = 0; i < buttons_.size(); ++i) {
+        hadFocus = hadFocus || buttons_[i]->hasFocus();
+        buttons_[i]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+    }
+    if (hadFocus)
+        buttons_[index]->setFocus(Qt::TabFocusReason);
+}
+
+bool ImageButtonGroup::pressNeighbour(int key)
+{
+    int step = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -columns_;
+        break;
+    case Qt::Key_Down:
+        step = columns_;
+        break;
+    default:
+        return false;
+    }
+    // Disabled buttons are passed over, in the direction of the key.
+    for (int i = pressed_ + step; pressed_ >= 0 && i >= 0 && i < buttons_.size(); i += step) {
+        if (buttons_[i]->isEnabled()) {
+            buttons_[i]->setFocus(Qt::TabFocusReason);
+            press(i);
+            return true;
+        }
+    }
+    return true; // at the edge the key stays with the group
 }
 
 void ImageButtonGroup::release()

@@ -3,6 +3,7 @@
 // with its caption on top; in a group exactly one button is down at a time.
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QPixmap>
 #include <QVector>
 
@@ -22,13 +23,21 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // What each picture says about the button's question ("未做", "对"...), by the picture's
+    // cache key: a screen reader hears the caption with the state the shown picture stands for.
+    void setStateNames(const QHash<qint64, QString>& names);
+    QString stateName() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap up_, down_;
     QColor upText_, downText_;
     int tag_ = 0;
+    QHash<qint64, QString> stateNames_;
+    void nameForScreenReaders();
 };
 
 class ImageButtonGroup : public QWidget {
@@ -52,6 +61,9 @@ public:
     void select(int index);
     // Leaves no button pressed, silently.
     void release();
+    // The arrow keys on the pressed button: presses the enabled neighbour that way, which takes
+    // the focus. False when there is none.
+    bool pressNeighbour(int key);
 
     void setSpacing(int pixels);
 

@@ -1,4 +1,7 @@
 #include "menu_view.h"
+#include "menu_accessible.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +35,10 @@ int columnsFor(int count)
 MenuView::MenuView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MenuView"));
+    // Before anything asks for the menu's accessible interface, which is then kept.
+    static const bool readable = (QAccessible::installFactory(menuAccessibleFactory), true);
+    Q_UNUSED(readable)
+    setAccessibleName(QStringLiteral("主菜单"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -196,6 +203,7 @@ void MenuView::focusRail()
 {
     focusButton_ = -1;
     startAnimation();
+    announceMenuFocus(this);
 }
 
 void MenuView::focusPanel(int button)
@@ -205,6 +213,7 @@ void MenuView::focusPanel(int button)
     const int count = int(menu_.pages[page_].buttons.size());
     focusButton_ = std::clamp(button, 0, count - 1);
     startAnimation();
+    announceMenuFocus(this);
 }
 
 void MenuView::moveInPanel(int dx, int dy)

@@ -109,6 +109,8 @@ private:
     QRegion driftRegion(qreal discsBefore, qreal discsNow) const;
 
     QImage skyImage() const; // the sky at a fraction of the size
+    QPixmap canvas(const QSize& logical) const; // an empty picture at the screen's pixel density
+    bool fitsNow(const QPixmap& picture) const; // made for this size and pixel density
     static void paintSky(QPainter& p, const QImage& sky);
 
     void paintDirectly(QPainter& p); // a whole frame without the cached pictures

@@ -111,7 +111,7 @@ QRectF MenuView::discRect(int i, qreal t) const
     const Drift& d = kDrifts[i];
     const QPointF c(width() * (d.x + d.ax * std::sin(t * d.wx * 6.283 + d.y * 7)),
                     height() * (d.y + d.ay * std::cos(t * d.wy * 6.283 + d.x * 5)));
-    const QSizeF size = i < discs_.size() ? QSizeF(discs_[i].size()) : QSizeF();
+    const QSizeF size = i < discs_.size() ? discs_[i].deviceIndependentSize() : QSizeF();
     return QRectF(c - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
@@ -143,6 +143,21 @@ QRegion MenuView::driftRegion(qreal discsBefore, qreal discsNow) const
     region -= panel.adjusted(r, 1, -r, -1).toRect();
     region -= panel.adjusted(1, r, -1, -r).toRect();
     return region & rect();
+}
+
+QPixmap MenuView::canvas(const QSize& logical) const
+{
+    // Pictures are made at the screen's pixel density, so they stay sharp on a scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture((QSizeF(logical) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+bool MenuView::fitsNow(const QPixmap& picture) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return picture.devicePixelRatio() == ratio && picture.size() == (QSizeF(size()) * ratio).toSize();
 }
 
 QImage MenuView::skyImage() const
@@ -181,7 +196,7 @@ void MenuView::paintSky(QPainter& p, const QImage& sky)
 
 void MenuView::rebuildBackground()
 {
-    backdrop_ = QPixmap(size());
+    backdrop_ = canvas(size());
     swells_.clear();
     discs_.clear();
     foregroundDirty_ = true;
@@ -201,7 +216,7 @@ void MenuView::rebuildBackground()
         const qreal base = height() * (kWaveBase + kWaveSpacing * i);
         s.top = int(std::floor(base - amplitude - pen - 2));
         const int length = int(std::ceil(width() + s.period)) + 2;
-        s.strip = QPixmap(std::max(1, length), std::max(1, int(std::ceil(base + amplitude + pen + 2)) - s.top));
+        s.strip = canvas(QSize(std::max(1, length), std::max(1, int(std::ceil(base + amplitude + pen + 2)) - s.top)));
         s.strip.fill(Qt::transparent);
         QPainterPath wave;
         const int steps = int(std::ceil(48.0 * length / std::max(1, width())));
@@ -240,7 +255,7 @@ void MenuView::makeDiscs()
             g.setColorAt(1, QColor(255, 255, 255, 0));
             lp.fillRect(light.rect(), g);
         }
-        QPixmap disc(2 * r, 2 * r);
+        QPixmap disc = canvas(QSize(2 * r, 2 * r));
         disc.fill(Qt::transparent);
         {
             // Ended before the disc is kept: a pixmap copied while painted on is copied deeply.
@@ -255,7 +270,7 @@ void MenuView::makeDiscs()
 void MenuView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (backdrop_.size() != size()) {
+    if (!fitsNow(backdrop_)) {
         if (animated_) {
             // Nothing is cached for this size yet. The pictures the later frames reuse take
             // several full-screen buffers to make; this frame is drawn straight onto the screen
@@ -266,7 +281,7 @@ void MenuView::paintEvent(QPaintEvent*)
                 cachesPending_ = true;
                 QTimer::singleShot(0, this, [this] {
                     cachesPending_ = false;
-                    if (backdrop_.size() != size()) {
+                    if (!fitsNow(backdrop_)) {
                         rebuildBackground();
                         update();
                     }
@@ -281,9 +296,9 @@ void MenuView::paintEvent(QPaintEvent*)
         return;
     // Everything in front of the background changes only on input and while it glides:
     // between those times the drifting background is all that is painted anew.
-    if (foregroundDirty_ || foreground_.size() != size()) {
-        if (foreground_.size() != size())
-            foreground_ = QPixmap(size());
+    if (foregroundDirty_ || !fitsNow(foreground_)) {
+        if (!fitsNow(foreground_))
+            foreground_ = canvas(size());
         foreground_.fill(Qt::transparent);
         QPainter fp(&foreground_);
         fp.setRenderHint(QPainter::Antialiasing);

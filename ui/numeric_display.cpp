@@ -27,6 +27,7 @@ void NumericDisplay::setValue(qint64 value)
     // Five digits by design; a larger count widens the display rather than vanish.
     setDigitCount(std::max(5, int(digits.size())));
     display(digits);
+    setAccessibleName(digits); // the painted digits, for screen readers
 }
 
 } // namespace qiming

@@ -25,8 +25,15 @@ public:
     // Shows a value: RTF or plain text, as bytes or text; NULL shows nothing.
     void showValue(const QVariant& value);
 
+    // Question text: drawn at the size the setting "题目字号" gives, now and whenever it changes.
+    void followQuestionTextSize();
+
 private:
     void refresh();
+    void applyTextScale(double factor);
+
+    int designedPixels_ = 0; // the font's size before any question text scale
+    double textScale_ = 1;
 
     QPointer<Dataset> set_;
     QString field_;

@@ -1,5 +1,6 @@
 #include "skin_dialog.h"
 
+#include "focus_chain.h"
 #include "menu_view.h"
 #include "style.h"
 
@@ -67,6 +68,12 @@ void SkinDialog::closeEvent(QCloseEvent* event)
     // A window closed before it was ever shown still runs its close step.
     runCloseQuery();
     QDialog::closeEvent(event);
+}
+
+bool SkinDialog::focusNextPrevChild(bool next)
+{
+    orderTabsByLayout(this);
+    return QDialog::focusNextPrevChild(next);
 }
 
 void SkinDialog::paintEvent(QPaintEvent*)

@@ -29,6 +29,8 @@ protected:
     virtual void closeQuery() {}
 
     void closeEvent(QCloseEvent* event) override;
+    // Tab follows the layout as it stands when the key is pressed.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -29,6 +29,7 @@ StemView::StemView(const QString& splitterName, QWidget* parent) : QWidget(paren
     Re2->setObjectName(QStringLiteral("Re2"));
     for (RichTextViewer* re : {Re1, Re2}) {
         re->setFont(style::songFont(16));
+        re->followQuestionTextSize();
         re->setFocusPolicy(Qt::NoFocus);
         re->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #9ab4d3; background: white; }"));
         splitter->addWidget(re);
@@ -52,6 +53,7 @@ void StemView::showQuestion(const QString& id, const QVariant& ownText, Dataset&
     if (!id.contains(QLatin1Char('-'))) {
         reset();
         Re1->showValue(ownText);
+        emit questionShown(Re1->toPlainText());
         return;
     }
     groups.close();
@@ -63,6 +65,7 @@ void StemView::showQuestion(const QString& id, const QVariant& ownText, Dataset&
     }
     Re1->showValue(groups.value(QStringLiteral("A15")));
     Re2->showValue(ownText);
+    emit questionShown(Re1->toPlainText() + QLatin1Char('\n') + Re2->toPlainText());
 }
 
 } // namespace qiming

@@ -25,6 +25,11 @@ public:
     void reset();
 
     QSplitter* splitter;
+signals:
+    // A question was shown; `plainText` is its whole text as read (shared stem first).
+    void questionShown(const QString& plainText);
+
+public:
     RichTextViewer* Re1; // upper: the question, or the group's shared stem
     RichTextViewer* Re2; // lower: a part's own text
 

@@ -79,6 +79,24 @@ TEST(QuitCheck, ReadsMinutesFromTodaysLog)
     EXPECT_EQ(checkPlanAtQuit(empty.dm()), QuitVerdict::BelowPlan); // no log row: nothing done
 }
 
+TEST(StartUp, InterfaceScaleFillsTheScreenAsTheLayoutFillsItsOwn)
+{
+    struct Case {
+        QSizeF screen;
+        int percent;
+        double scale;
+    } cases[] = {
+        {{1024, 768}, 0, 1.0},        {{800, 600}, 0, 1.0},      {{1280, 600}, 0, 1.0}, // the 800 layout
+        {{1920, 1080}, 0, 1.40625},   {{2560, 1440}, 0, 1.875},  {{1920, 1200}, 0, 1.5625},
+        {{1366, 768}, 0, 1.0},        {{640, 400}, 0, 400.0 / 768}, // a 1280 x 800 screen at desktop scale 2
+        {{1920, 1080}, 100, 1.0},     {{1920, 1080}, 125, 1.25}, {{1920, 1080}, 200, 1.40625}, // never past the screen
+        {{1024, 768}, 150, 1.0},      {{640, 480}, 100, 0.625},  {{0, 0}, 0, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(interfaceScale(c.screen, c.percent), c.scale) << c.screen.width() << "x" << c.screen.height()
+                                                                        << " " << c.percent;
+}
+
 TEST(StartUp, ScreenModeAndAnswerTimes)
 {
     EXPECT_EQ(screenModeFor({800, 1024}), "800");

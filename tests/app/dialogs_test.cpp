@@ -171,7 +171,9 @@ TEST(SettingsWindow, MusicFormStartsTunes)
 
     TFrmConfig w;
     w.FormShow();
-    EXPECT_EQ(w.height(), 140); // the switch, the tune list and the close button, then the sync folder row
+    // The switch, the tune list and the close button, then the sync folder, interface scale and
+    // question text size rows.
+    EXPECT_EQ(w.height(), 214);
     EXPECT_TRUE(w.RxSwitch1->isChecked()); // shows on whatever MusicOn is
     EXPECT_TRUE(out.played.isEmpty());
 

@@ -201,12 +201,15 @@ TEST(ExamWindow, CaseQuestionsAreSelfAssessedScoredAndRevealTheirModelAnswer)
     w->epEfTrBtn2->click();
     EXPECT_EQ(f.scalar("select count(*) from tab_exam1 where E2_1 = ''").toInt(), 2);
 
-    // "不会" on the second, "会" on the first: stored as in practice, counted as attempts.
-    w->Notebook1->selfAssessment->setCurrentIndex(0);
-    w->epEfTrBtn1->click();
+    // "不会" (B) on the second, "会" (H) on the first: stored as in practice, counted as attempts.
+    // Backspace goes back as on the choice pages.
+    key(*w, Qt::Key_B);
+    EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), 0);
+    key(*w, Qt::Key_Backspace);
     EXPECT_EQ(f.scalar("select E2_1 from tab_exam1 where A1='050101000002'").toString(), "0");
     EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), -1);
-    w->Notebook1->selfAssessment->setCurrentIndex(1);
+    key(*w, Qt::Key_H);
+    EXPECT_EQ(w->Notebook1->selfAssessment->currentIndex(), 1);
     f.promptAnswer = 1; // "确定"
     w->epEfTrBtn3->click();
     EXPECT_EQ(f.prompts, QStringList{"提示|恭喜你已经做完试卷，确定要交卷吗？"});
@@ -234,6 +237,11 @@ TEST(ExamWindow, SubmitGradesAndRetentionFollowsLeastMark)
         f.prompts.clear();
         f.now = 0;
         auto w = f.newPaper();
+        // While the paper is open Escape and the window system's close keep it.
+        key(*w, Qt::Key_Escape);
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(f.prompts.isEmpty());
         key(*w, Qt::Key_B);
         key(*w, Qt::Key_Return);
         key(*w, Qt::Key_A);
@@ -266,11 +274,15 @@ TEST(ExamWindow, SubmitGradesAndRetentionFollowsLeastMark)
         EXPECT_EQ(f.scalar("select A6 from tab_cj where A1='tab_exam1'").toDouble(), 3.0);
         EXPECT_EQ(text(f, "select D2 from tab_cj where A1='tab_exam1'"), "0:01:05");
 
-        // In review the letters change nothing; "关闭" keeps or drops the paper.
+        // In review the letters change nothing; Escape and the window system's close go the way
+        // of "关闭", which keeps or drops the paper.
         w->fcBG_th->press(0);
         key(*w, Qt::Key_C);
         EXPECT_TRUE(w->fcBG_one[1]->isChecked());
-        w->epEfTrBtn7->click();
+        if (leastMark == 3)
+            key(*w, Qt::Key_Escape);
+        else
+            w->close();
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(f.bank.db().hasTable("tab_exam1"), leastMark == 3) << leastMark;
         EXPECT_EQ(f.scalar("select count(*) from tab_cj").toInt(), leastMark == 3 ? 1 : 0);

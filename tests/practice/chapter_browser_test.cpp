@@ -8,6 +8,7 @@
 #include "ui/option_button.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,22 @@ TEST(ChapterBrowser, PractiseAChapterAndComeBackToIt)
     EXPECT_EQ(query, "1");
     w.epEfButton1Click(3);
     EXPECT_EQ(query, "2");
-    w.close();
+
+    // Enter on the row goes the way of a double-click: the chapter's new questions.
+    QStringList opened;
+    f.onModal = [&](QDialog& d) {
+        if (auto* practice = qobject_cast<TFrmLxxt*>(&d))
+            opened << practice->practiceQuery();
+        d.close();
+        return 0;
+    };
+    w.DBGrid1DblClick();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].contains("(A10 >= '0301' and A10 < '0302')"));
+    EXPECT_EQ(opened[1], opened[0]);
+    QTest::keyClick(&w, Qt::Key_Escape); // as "关闭"
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(ChapterBrowser, SmallLayoutAndTheDisabledEntryButton)

@@ -1,6 +1,11 @@
 #include "test_bank.h"
 
 #include "ui/action_button.h"
+#include "ui/answer_pad.h"
+#include "ui/focus_chain.h"
+#include "ui/option_button.h"
+#include "ui/question_text.h"
+#include "ui/rich_text_viewer.h"
 #include "ui/clock_label.h"
 #include "ui/dataset_grid.h"
 #include "ui/gauge.h"
@@ -9,12 +14,16 @@
 #include "ui/menu_view.h"
 #include "ui/modal.h"
 #include "ui/skin_dialog.h"
+#include "ui/style.h"
 #include "ui/wait_cursor.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +62,115 @@ TEST(ImageButtonGroup, ExactlyOneButtonIsPressed)
     EXPECT_EQ(group.pressedButton(), nullptr);
     EXPECT_FALSE(group.button(2)->isChecked());
     EXPECT_EQ(changed.size(), 3);
+}
+
+TEST(FocusChain, TabGoesRowByRowLeftToRight)
+{
+    SkinDialog d(SkinDialog::Frame::Borderless);
+    d.placeOnScreen(400, 300);
+    // Made in an order unlike the layout; tops a few pixels apart still form one row.
+    auto* close = new ActionButton("关闭", &d, "close");
+    close->setGeometry(300, 250, 60, 24);
+    auto* right = new ActionButton("右", &d, "right");
+    right->setGeometry(200, 24, 60, 24);
+    auto* list = new QComboBox(&d);
+    list->setEditable(true); // its editor stays its own business
+    list->setGeometry(20, 120, 150, 24);
+    auto* left = new ActionButton("左", &d, "left");
+    left->setGeometry(20, 20, 60, 24);
+    auto* pictures = new ImageButtonGroup(2, &d);
+    pictures->setGeometry(300, 118, 64, 64);
+    for (int i = 0; i < 4; ++i)
+        pictures->addButton(QString::number(i + 1), i + 1);
+    pictures->press(1);
+    ImageButton* picture = pictures->button(1); // a group is one stop: its pressed button
+    orderTabsByLayout(&d);
+
+    const QVector<QWidget*> expected{left, right, list, picture, close};
+    QVector<QWidget*> seen;
+    for (QWidget* w = left; seen.size() < expected.size(); w = w->nextInFocusChain())
+        if (expected.contains(w))
+            seen << w;
+    EXPECT_EQ(seen, expected);
+    // Buttons take the focus from Tab, never from a click, which leaves the window's keys alone.
+    EXPECT_EQ(close->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(picture->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(pictures->button(0)->focusPolicy(), Qt::NoFocus);
+
+    // Within the group the arrows press the neighbour, which takes the focus along.
+    d.show();
+    picture->setFocus();
+    pictures->button(3)->setEnabled(false);
+    QSignalSpy changed(pictures, &ImageButtonGroup::changed);
+    QTest::keyClick(picture, Qt::Key_Down); // below is disabled: nothing further that way
+    EXPECT_EQ(pictures->pressedIndex(), 1);
+    QTest::keyClick(picture, Qt::Key_Left);
+    EXPECT_EQ(pictures->pressedIndex(), 0);
+    EXPECT_EQ(pictures->button(0)->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(pictures->button(0), Qt::Key_Down);
+    EXPECT_EQ(pictures->pressedIndex(), 2);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(ScreenReaders, PaintedControlsTellWhatTheyShow)
+{
+    // Question buttons: the number and what the shown picture stands for.
+    QPixmap up(8, 8), right(8, 8), down(8, 8);
+    up.fill(Qt::white);
+    right.fill(Qt::green);
+    down.fill(Qt::blue);
+    ImageButton b("7");
+    b.setPictures(up, down);
+    EXPECT_EQ(b.accessibleName(), ""); // no state names: the caption speaks for itself
+    b.setStateNames({{up.cacheKey(), "未做"}, {right.cacheKey(), "对"}});
+    EXPECT_EQ(b.accessibleName(), "7，未做");
+    b.setUpPicture(right);
+    EXPECT_EQ(b.accessibleName(), "7，对");
+    b.setChecked(true); // the down picture names nothing: the up picture's state stands
+    EXPECT_EQ(b.accessibleName(), "7，对");
+    b.setStateNames({{down.cacheKey(), "已做"}});
+    EXPECT_EQ(b.accessibleName(), "7，已做");
+
+    // Options: letter and text from the question's own lines, in any of the usual punctuations.
+    AnswerPad pad;
+    pad.describeOptions("下列哪项正确？\nA．罪刑法定原则\n B. 适用刑法人人平等\nC、罪责刑相适应\n另起一行");
+    EXPECT_EQ(pad.singleOptions[0]->accessibleName(), "A：罪刑法定原则");
+    EXPECT_EQ(pad.multiOptions[1]->accessibleName(), "B：适用刑法人人平等");
+    EXPECT_EQ(pad.singleOptions[2]->accessibleName(), "C：罪责刑相适应");
+    EXPECT_EQ(pad.singleOptions[3]->accessibleName(), "D");
+    pad.setPage(SubjectivePage); // the keys for 会 and 不会 are told where the page is
+    EXPECT_TRUE(pad.toolTip().contains("“会”（H 键）") && pad.toolTip().contains("“不会”（B 键）")) << pad.toolTip().toStdString();
+
+    Gauge g;
+    g.setProgress(42);
+    EXPECT_EQ(g.accessibleName(), "42%");
+    NumericDisplay n;
+    n.setValue(536);
+    EXPECT_EQ(n.accessibleName(), "536");
+}
+
+TEST(QuestionTextSize, FollowersChangeAtOnceAndTheSettingIsKept)
+{
+    QuestionTextSize& size = QuestionTextSize::instance();
+    const int before = size.level();
+    size.setLevel(QuestionTextSize::kDefaultLevel);
+    RichTextViewer stem;
+    stem.setFont(style::songFont(16));
+    stem.followQuestionTextSize();
+    RichTextViewer other; // not question text
+    stem.showValue(QStringLiteral("甲乙丙"));
+    EXPECT_EQ(stem.font().pixelSize(), 16);
+
+    size.setLevel(3); // 特大
+    EXPECT_EQ(stem.font().pixelSize(), 24);
+    EXPECT_EQ(stem.toPlainText(), "甲乙丙"); // shown again at the new size
+    EXPECT_EQ(other.font().pixelSize(), 16);
+    EXPECT_EQ(QSettings("qiming", "qiming").value("ui/questionText").toInt(), 3);
+    size.setLevel(0); // 小
+    EXPECT_EQ(stem.font().pixelSize(), 14);
+    EXPECT_EQ(QuestionTextSize::captions(), (QStringList{"小", "中", "大", "特大"}));
+    size.setLevel(before);
 }
 
 TEST(ActionButton, CaptionColoursFollowTheState)
