@@ -1,5 +1,6 @@
 #include "paper_export.h"
 
+#include "richtext/odt.h"
 #include "richtext/rtf.h"
 #include "store/data_module.h"
 
@@ -151,8 +152,7 @@ void buildPaperDocument(TDM1& dm, int subject, const QString& table, const QStri
 
 bool writeOpenDocument(const QTextDocument& doc, const QString& path)
 {
-    QTextDocumentWriter writer(path, QByteArrayLiteral("ODF"));
-    return writer.write(&doc);
+    return writeOpenDocumentText(doc, path);
 }
 
 } // namespace qiming
