@@ -115,6 +115,8 @@ RecordResult recordAnswer(TDM1& dm, Dataset& questions, int record, const QStrin
             dm.journal->answerRecorded(recorded);
         }
     });
+    if (result.counted)
+        emit dm.answerCounted();
     result.mark = markFor(answer, key);
     return result;
 }

@@ -47,6 +47,8 @@ PaperAnswerResult savePaperAnswer(TDM1& dm, Dataset& paper, int record, const QS
         }
         paper.post();
     });
+    if (result.counted)
+        emit dm.answerCounted();
     return result;
 }
 

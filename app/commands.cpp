@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "plan/daily_target.h"
 #include "store/data_module.h"
 
 #include <cmath>
@@ -91,17 +92,19 @@ QuitVerdict checkPlanAtQuit(TDM1& dm)
 {
     Dataset& plan = dm.planRow();
     const int mark = int(plan.integer(QStringLiteral("PlanMark")));
-    const int amount = int(plan.integer(QStringLiteral("PlanAmount")));
     const int minutesPlanned = int(plan.integer(QStringLiteral("PlanTime")));
+    if (mark != 0 && mark != 1)
+        return QuitVerdict::KeepRunning;
 
-    int done = 0, minutes = 0;
+    int minutes = 0;
     Dataset& log = dm.Cn1Table_rz;
     log.open();
-    if (log.locate(QStringLiteral("A1"), dm.todayText())) {
-        done = int(log.integer(QStringLiteral("A2")));
+    if (log.locate(QStringLiteral("A1"), dm.todayText()))
         minutes = int(ParseTimeString(log.text(QStringLiteral("D1"))) / 60);
-    }
-    return quitVerdict(mark, amount, minutesPlanned, done, minutes);
+    // Questions are measured as the menu badge and the plan window show them: one goal, one count.
+    const int goal = mark == 0 ? dailyGoal(dm) : 0;
+    const int done = mark == 0 ? doneToday(dm) : 0;
+    return quitVerdict(mark, goal, minutesPlanned, done, minutes);
 }
 
 } // namespace qiming

@@ -128,6 +128,8 @@ int main(int argc, char** argv)
         QStringLiteral("path"));
     parser.addOption(commandOption);
     parser.addOption(bankOption);
+    QCoreApplication::setApplicationName(QStringLiteral("qiming"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
     QStringList arguments;
     {
         // The bank's password check takes thousands of hash rounds: they run on the side while
@@ -136,7 +138,14 @@ int main(int argc, char** argv)
         // mistake, when the application exists.)
         for (int i = 0; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
-        if (parser.parse(arguments))
+        const bool understood = parser.parse(arguments);
+        // Help and version only print: they need no display, so no window system is asked.
+        if (understood && (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+                           parser.isSet(QStringLiteral("version")))) {
+            QCoreApplication console(argc, argv);
+            parser.process(console); // prints and ends the program
+        }
+        if (understood)
             prehashBankPassword(chosenBankPath(parser.value(bankOption)), bankPassword());
     }
 
@@ -144,9 +153,7 @@ int main(int argc, char** argv)
         !arguments.contains(QLatin1String("--version")) && !arguments.contains(QLatin1String("-v")))
         scaleInterfaceToScreen(argc, argv);
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qiming"));
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
-    QApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
     // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -218,11 +225,10 @@ int main(int argc, char** argv)
         return 1;
     registerWindows(mainWindow);
     activateOnRequest(instance, &mainWindow);
-    // A command from a later copy (a launcher action) runs when no window of this copy is open.
-    QObject::connect(&instance, &SingleInstance::commandRequested, &mainWindow, [&mainWindow](const QString& c) {
-        if (!QApplication::activeModalWidget())
-            mainWindow.ShockwaveFlash1FSCommand(c);
-    }, Qt::QueuedConnection);
+    // A command from a later copy (a launcher action) runs now, or when this copy's open
+    // windows have closed.
+    QObject::connect(&instance, &SingleInstance::commandRequested, &mainWindow, &TFrmStart::requestCommand,
+                     Qt::QueuedConnection);
 
     mainWindow.FormShow();
     reportFirstFrame(mainWindow.ShockwaveFlash1);

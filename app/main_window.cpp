@@ -76,6 +76,19 @@ TFrmStart::TFrmStart(TDM1& dm, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ShockwaveFlash1);
     connect(ShockwaveFlash1, &MenuView::command, this, [this](const QString& c) { ShockwaveFlash1FSCommand(c); });
+    // Outside commands wait while a window is open; it may be any window (a prompt, a file
+    // dialog, a window opened from another window), so its closing is watched for.
+    pendingCheck_.setInterval(250);
+    connect(&pendingCheck_, &QTimer::timeout, this, [this] {
+        if (QApplication::activeModalWidget())
+            return;
+        pendingCheck_.stop();
+        // A window a command opens runs its own loop: the rest wait inside it, in order.
+        while (!pending_.isEmpty() && isVisible() && !QApplication::activeModalWidget())
+            ShockwaveFlash1FSCommand(pending_.takeFirst());
+    });
+    // The badge follows every counted answer, not only the closing of a window.
+    connect(&dm_, &TDM1::answerCounted, this, &TFrmStart::showTodayProgress);
 
     output_ = std::make_unique<PlayerOutput>(*player_);
     setMusicOutput(output_.get());
@@ -145,7 +158,7 @@ void TFrmStart::showTodayProgress()
 {
     // The badge is a courtesy: a bank that cannot be read or written just shows none.
     try {
-        ShockwaveFlash1->setTodayProgress(todayProgressText(doneToday(dm_), todayTarget(dm_).total()));
+        ShockwaveFlash1->setTodayProgress(todayProgressText(doneToday(dm_), dailyGoal(dm_)));
     } catch (const std::exception&) {
         ShockwaveFlash1->setTodayProgress(QString());
     }
@@ -216,6 +229,12 @@ void TFrmStart::ShockwaveFlash1FSCommand(const QString& command, const QString&)
         showDaysToExam(); // the plan may have changed
         emit commandFinished();
     }
+}
+
+void TFrmStart::requestCommand(const QString& command)
+{
+    pending_ << command;
+    pendingCheck_.start();
 }
 
 void TFrmStart::mnks(int subject)

@@ -3,6 +3,8 @@
 
 #include "dialogs/music.h"
 
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +36,10 @@ public:
 
     // Runs one menu command to completion (the argument is ignored).
     void ShockwaveFlash1FSCommand(const QString& command, const QString& args = QString());
+    // A command from outside (a later copy's --command): runs now when no window of this copy
+    // is open, else as soon as the last one has closed, in the order requested.
+    void requestCommand(const QString& command);
+    QStringList pendingCommands() const { return pending_; }
     // Builds a paper of the subject and runs the exam to its end.
     void mnks(int subject);
 
@@ -65,6 +71,8 @@ private:
     std::map<CommandKind, WindowFactory> factories_;
     std::function<void(int)> examRunner_;
     bool closing_ = false;
+    QStringList pending_;
+    QTimer pendingCheck_; // looks for the moment no window is open any more
 };
 
 

@@ -43,6 +43,9 @@ TFrmHtml::TFrmHtml(const QString& path, QWidget* parent) : SkinDialog(Frame::Bor
                        "a { color: #1f5fa8; text-decoration: none; }"
                        "h1, h2, h3 { color: #143f72; }"
                        ".bar { background-color: #1f5fa8; color: #ffffff; font-weight: bold; }"
+                       // Cells apart, so a table's columns never run into each other.
+                       "th, td { padding: 3px 10px; }"
+                       "th { background-color: #eef4fb; }"
                        "footer { color: #6e7f94; }"));
     Browser->document()->setDocumentMargin(16);
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 
@@ -28,6 +29,11 @@ constexpr int kTitleHeight = 25;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 24;
 constexpr int kNarrowWidth = 200;
+// The message's place: right of the icon column, a margin at the right.
+constexpr int kTextLeft = 56;
+constexpr int kTextRightMargin = 8;
+// The widest a grown dialog becomes: long lines read badly wider than this.
+constexpr int kMaxGrownWidth = 640;
 
 // Centred across; down from a line the menu behind leaves clear of its text.
 void placeOverMenu(QWidget* w)
@@ -82,6 +88,14 @@ TFrmDlg::TFrmDlg(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     fcLabel1->setObjectName(QStringLiteral("fcLabel1"));
     fcLabel1->setWordWrap(true);
     fcLabel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Empty and hidden until a message is too long for the largest dialog; then it takes the label.
+    fcScroll = new QScrollArea(this);
+    fcScroll->setObjectName(QStringLiteral("fcScroll"));
+    fcScroll->setFrameShape(QFrame::NoFrame);
+    fcScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fcScroll->setWidgetResizable(true);
+    fcScroll->viewport()->setAutoFillBackground(false);
+    fcScroll->hide();
 
     fcShapeBtn1 = makeButton(this, "fcShapeBtn1", 1, this);
     fcShapeBtn3 = makeButton(this, "fcShapeBtn3", 3, this);
@@ -139,21 +153,75 @@ void TFrmDlg::prepare(const QString& title, const QString& text, int buttonSet, 
     // Enter presses the leftmost visible button.
     for (auto* b : {fcShapeBtn1, fcShapeBtn3, fcShapeBtn2})
         b->setDefault(false);
-    (fcShapeBtn1->isVisibleTo(this) ? fcShapeBtn1 : fcShapeBtn3)->setDefault(true);
+    QPushButton* enter = fcShapeBtn1->isVisibleTo(this) ? fcShapeBtn1 : fcShapeBtn3;
+    enter->setDefault(true);
+    enter->setFocus(); // a focused button takes Enter before the default one
     harmless_ = findHarmlessResult();
+    fitText();
     layoutButtons();
     placeOverMenu(this);
+}
+
+void TFrmDlg::fitText()
+{
+    // The label sits on the dialog unless the previous call needed the scroll area.
+    if (fcScroll->widget()) {
+        fcScroll->takeWidget();
+        fcLabel1->setParent(this);
+        fcLabel1->setAutoFillBackground(false); // the scroll area had it filled
+        fcLabel1->show();
+        fcScroll->hide();
+    }
+    fcLabel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QString text = fcLabel1->text();
+    const QFontMetrics metrics(fcLabel1->font());
+    // The block the text needs when wrapped at `width` (wider than `width` when a run such as a
+    // file's path cannot be broken).
+    auto needed = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text).size();
+    };
+    auto labelWidth = [](int dialogWidth) { return dialogWidth - kTextLeft - kTextRightMargin; };
+    auto labelHeight = [](int dialogHeight) { return dialogHeight - kTitleHeight - kButtonHeight - 16; };
+    // Texts that fit keep the designed size (and button set 3 its narrow one) to the pixel.
+    const QSize atStart = needed(labelWidth(width()));
+    if (atStart.width() <= labelWidth(width()) && atStart.height() <= labelHeight(height()))
+        return;
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const int maxWidth = std::max(width(), std::min(kMaxGrownWidth, area.width() - 40));
+    const int maxHeight = std::max(height(), area.height() - 40);
+    // The narrowest width (in steps) at which every line fits and the dialog stays no taller
+    // than half the screen; else the widest.
+    int w = width();
+    for (;; w = std::min(maxWidth, w + 40)) {
+        const QSize block = needed(labelWidth(w));
+        if (w == maxWidth ||
+            (block.width() <= labelWidth(w) && block.height() + height() - labelHeight(height()) <= area.height() / 2))
+            break;
+    }
+    const int chrome = height() - labelHeight(height());
+    const int h = std::clamp(needed(labelWidth(w)).height() + chrome, height(), maxHeight);
+    resize(w, h);
+    if (needed(labelWidth(w)).height() > labelHeight(h)) {
+        fcLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        fcScroll->setWidget(fcLabel1); // takes the label; given back by the next call
+        fcScroll->show();
+    }
 }
 
 void TFrmDlg::prepareNoticeWithAction(const QString& text, const QString& action)
 {
     prepare(QStringLiteral("提示"), text, 0, QStringLiteral("NO"), int(PromptIcon::Information));
-    resize(designedWidth_ + 120, designedHeight_ + 60);
+    resize(std::max(width(), designedWidth_ + 120), std::max(height(), designedHeight_ + 60));
+    fitText();
     fcShapeBtn1->setText(action);
     fcShapeBtn1->setFixedWidth(std::max(kButtonWidth, fcShapeBtn1->fontMetrics().horizontalAdvance(action) + 24));
     fcShapeBtn2->setText(QStringLiteral("确定"));
     fcShapeBtn1->setDefault(false);
     fcShapeBtn2->setDefault(true);
+    // Enter says "确定", never the further step: the focused button is the one Enter presses.
+    fcShapeBtn2->setFocus();
     harmless_ = 2;
     layoutButtons();
     placeOverMenu(this);
@@ -165,7 +233,11 @@ void TFrmDlg::layoutButtons()
     Label1->setGeometry(10, 0, w - 20, kTitleHeight);
     epNoteBook1->setGeometry(14, kTitleHeight + 12, 32, 32);
     const int y = height() - kButtonHeight - 8;
-    fcLabel1->setGeometry(56, kTitleHeight + 4, w - 64, y - kTitleHeight - 8);
+    const QRect text(kTextLeft, kTitleHeight + 4, w - kTextLeft - kTextRightMargin, y - kTitleHeight - 8);
+    if (fcScroll->widget() == fcLabel1)
+        fcScroll->setGeometry(text);
+    else
+        fcLabel1->setGeometry(text);
     const bool narrow = w <= kNarrowWidth;
     const int left = fcShapeBtn1->width();
     fcShapeBtn1->move(narrow ? (w - left) / 2 : std::max(8, w / 5 - left / 2), y);

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace qiming {
@@ -31,6 +32,7 @@ public:
     QPushButton* fcShapeBtn1; // left, returns 1
     QPushButton* fcShapeBtn3; // middle, returns 3
     QPushButton* fcShapeBtn2; // right, returns 2
+    QScrollArea* fcScroll;    // holds the message when even the largest dialog cannot show all of it
 
     int designedWidth() const { return designedWidth_; }
 
@@ -49,6 +51,7 @@ protected:
 
 private:
     void layoutButtons();
+    void fitText();
     int findHarmlessResult() const;
     int designedWidth_;
     int designedHeight_;

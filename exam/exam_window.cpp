@@ -115,6 +115,8 @@ int TFrmExam::OpenPaper()
         showError(QStringLiteral("无法打开试卷！"));
         terminateProgram();
     }
+    // Its work is done: left up, it would stay mapped under the menu for the whole exam.
+    HideProgress();
     return 1;
 }
 

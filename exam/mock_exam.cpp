@@ -64,7 +64,7 @@ void runMockExam(int subject, QWidget* parent)
     }
     reloadArchive(*DM1);
     if (exam.OpenPaper() == 1)
-        modal::exec(exam); // the progress window stays behind it
+        modal::exec(exam);
     HideProgress();
 }
 

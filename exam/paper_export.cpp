@@ -1,5 +1,6 @@
 #include "paper_export.h"
 
+#include "richtext/odt.h"
 #include "richtext/rtf.h"
 #include "store/data_module.h"
 
@@ -214,8 +215,7 @@ bool writeOpenDocument(const QTextDocument& doc, const QString& path, QString* e
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("ODF"));
-    if (!writer.write(&doc) || buffer.data().isEmpty()) {
+    if (!writeOpenDocumentText(doc, &buffer) || buffer.data().isEmpty()) {
         if (error)
             *error = QStringLiteral("无法生成文档。");
         return false;

@@ -69,9 +69,22 @@ void TfrmLawDetail::resizeEvent(QResizeEvent* event)
     fitNote();
 }
 
+void TfrmLawDetail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Laid out while hidden (an article opened before the window shows, as from the mastery
+    // map), the splitter had not taken its sizes yet: they are given again now it shows.
+    m_Splitter->setGeometry(rect());
+    m_Splitter->setSizes({kListWidth, std::max(0, width() - kListWidth - kSplitterWidth)});
+    fitNote();
+}
+
 void TfrmLawDetail::fitNote()
 {
-    const int w = m_Splitter->sizes().value(1, textSide_->width());
+    // A hidden splitter reports its widgets' unlaid sizes: the text side's width is then the
+    // one its sizes will give.
+    const int w = m_Splitter->isVisible() ? m_Splitter->sizes().value(1, textSide_->width())
+                                          : std::max(0, width() - kListWidth - kSplitterWidth);
     m_pNote->setFixedHeight(std::max(kNoteHeight, m_pNote->heightForWidth(w)));
 }
 

@@ -5,6 +5,7 @@
 #include "store/bank_backup.h"
 
 #include "dialogs/prompt_dialog.h"
+#include "platform/desktop.h"
 #include "store/data_module.h"
 #include "sync/device.h"
 #include "ui/modal.h"
@@ -30,7 +31,7 @@ Tfrmstxz::Tfrmstxz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     setObjectName(QStringLiteral("frmstxz"));
     setWindowTitle(QStringLiteral("题库升级"));
     setHeading(QStringLiteral("题库升级"));
-    placeOnScreen(440, 260);
+    placeOnScreen(440, 290);
 
     Label1 = new QLabel(QStringLiteral("建议先下载升级题库，然后选择本地升级！"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -53,23 +54,40 @@ Tfrmstxz::Tfrmstxz(QWidget* parent) : SkinDialog(Frame::Borderless, parent)
     SpeedButton1->setToolTip(QStringLiteral("选择升级文件"));
     connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmstxz::SpeedButton1Click);
 
+    // The bank the candidate's records live in (not the program folder's): the place to back up
+    // from or copy to a new computer.
+    const QString bank = QDir::toNativeSeparators(DM1 ? DM1->databasePath() : QString());
+    bankLabel = new QLabel(this);
+    bankLabel->setObjectName(QStringLiteral("bankLabel"));
+    bankLabel->setGeometry(20, 174, 310, 22);
+    bankLabel->setText(QStringLiteral("你的题库：") +
+                       bankLabel->fontMetrics().elidedText(bank, Qt::ElideMiddle,
+                                                           310 - bankLabel->fontMetrics().horizontalAdvance(
+                                                                     QStringLiteral("你的题库：")) - 4));
+    bankLabel->setToolTip(bank);
+    openFolderButton = new QPushButton(QStringLiteral("打开文件夹"), this);
+    openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+    openFolderButton->setGeometry(335, 171, 85, 28);
+    openFolderButton->setToolTip(QStringLiteral("在文件管理器中打开题库所在的文件夹"));
+    connect(openFolderButton, &QPushButton::clicked, this, &Tfrmstxz::openFolderButtonClick);
+
     backupLabel = new QLabel(this);
     backupLabel->setObjectName(QStringLiteral("backupLabel"));
-    backupLabel->setGeometry(20, 172, 400, 22);
+    backupLabel->setGeometry(20, 204, 400, 22);
 
     restoreButton = new QPushButton(QStringLiteral("恢复备份"), this);
     restoreButton->setObjectName(QStringLiteral("restoreButton"));
-    restoreButton->setGeometry(20, 214, 85, 28);
+    restoreButton->setGeometry(20, 244, 85, 28);
     connect(restoreButton, &QPushButton::clicked, this, &Tfrmstxz::restoreButtonClick);
 
     epFocusButton1 = new QPushButton(QStringLiteral("开始升级"), this);
     epFocusButton1->setObjectName(QStringLiteral("epFocusButton1"));
-    epFocusButton1->setGeometry(240, 214, 85, 28);
+    epFocusButton1->setGeometry(240, 244, 85, 28);
     epFocusButton1->setDefault(true);
     connect(epFocusButton1, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton1Click);
     epFocusButton3 = new QPushButton(QStringLiteral("关闭"), this);
     epFocusButton3->setObjectName(QStringLiteral("epFocusButton3"));
-    epFocusButton3->setGeometry(335, 214, 85, 28);
+    epFocusButton3->setGeometry(335, 244, 85, 28);
     connect(epFocusButton3, &QPushButton::clicked, this, &Tfrmstxz::epFocusButton3Click);
 }
 
@@ -168,6 +186,13 @@ void Tfrmstxz::restoreButtonClick()
     backupLabel->setText(QStringLiteral("恢复前的题库已备份为：%1").arg(QFileInfo(before).fileName()));
     backupLabel->setToolTip(QDir::toNativeSeparators(before));
     showNotice(QStringLiteral("已恢复备份“%1”。").arg(QFileInfo(file).fileName()), PromptIcon::Information);
+}
+
+void Tfrmstxz::openFolderButtonClick()
+{
+    const QString folder = QFileInfo(DM1->databasePath()).absolutePath();
+    if (!openWithDesktop(folder))
+        showError(QStringLiteral("无法打开文件夹，请在文件管理器中打开：\n%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void Tfrmstxz::epFocusButton3Click()

@@ -27,12 +27,15 @@ public:
     QPushButton* epFocusButton3;
     QLabel* backupLabel;          // names the backup the last merge or restore made
     QPushButton* restoreButton;   // "恢复备份"
+    QLabel* bankLabel;            // where the candidate's own bank is
+    QPushButton* openFolderButton; // "打开文件夹": the bank's folder in the file manager
 
     void FormShow();
     void SpeedButton1Click();
     void epFocusButton1Click();
     void epFocusButton3Click();
     void restoreButtonClick();
+    void openFolderButtonClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -116,6 +116,13 @@ int doneToday(TDM1& dm)
         .toInt();
 }
 
+int dailyGoal(TDM1& dm)
+{
+    if (planExamDate(dm))
+        return todayTarget(dm).total();
+    return int(dm.planRow().integer(QStringLiteral("PlanAmount")));
+}
+
 QHash<QString, int> storedTargets(Database& db)
 {
     QHash<QString, int> targets;

@@ -54,8 +54,13 @@ DayPlan todayTarget(TDM1& dm);
 // Computes and stores today's target afresh (after the plan or its settings changed).
 DayPlan refreshTodayTarget(TDM1& dm);
 
-// Distinct questions answered today (the day log's B1).
+// Distinct questions answered today (the day log's B1): the one count of the day's work the
+// menu badge, the plan window and the check at quit all use.
 int doneToday(TDM1& dm);
+
+// The one number of questions to do today: today's target when the plan has an exam date,
+// otherwise the plan's own amount a day (PlanAmount).
+int dailyGoal(TDM1& dm);
 
 // Every stored target by day ("yyyy-MM-dd"), for the daily log.
 QHash<QString, int> storedTargets(Database& db);

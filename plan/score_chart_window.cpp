@@ -19,6 +19,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QStandardPaths>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -425,7 +426,14 @@ void Tfrmchart::epFocusButton1Click()
 
 void Tfrmchart::epFocusButton3Click()
 {
-    const QString file = modal::saveFileName(this, QStringLiteral("存为"), QDir::homePath(),
+    // Where the program's other documents go (the wrong-question book, exported papers).
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    QString folder = QDir(documents).filePath(QStringLiteral("启明学堂"));
+    if (!QDir().mkpath(folder))
+        folder = documents;
+    const QString file = modal::saveFileName(this, QStringLiteral("存为"), folder,
                                              QStringLiteral("Bitmaps图片 (*.bmp)"));
     if (file.isEmpty())
         return;

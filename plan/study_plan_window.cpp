@@ -185,13 +185,18 @@ void TFrmplan::setTargetEditing(bool on)
 void TFrmplan::showTarget()
 {
     const DayPlan today = todayTarget(*DM1);
-    targetLabel->setText(QStringLiteral("今日目标 <b>%1</b> 道（新题 %2 · 复习 %3）")
-                             .arg(today.total())
-                             .arg(today.newQuestions)
-                             .arg(today.reviews));
+    // Without an exam date the plan's own amount is the day's goal (as on the menu and at quit).
+    const int goal = dailyGoal(*DM1);
+    if (planExamDate(*DM1))
+        targetLabel->setText(QStringLiteral("今日目标 <b>%1</b> 道（新题 %2 · 复习 %3）")
+                                 .arg(today.total())
+                                 .arg(today.newQuestions)
+                                 .arg(today.reviews));
+    else
+        targetLabel->setText(QStringLiteral("今日目标 <b>%1</b> 道（计划每天 %1 道，设了考试日期后按日期计算）").arg(goal));
     const int done = doneToday(*DM1);
-    doneLabel->setText(QStringLiteral("今日已做 <b>%1</b> 道").arg(done) +
-                       (today.total() > 0 && done >= today.total() ? QStringLiteral(" ✓") : QString()));
+    doneLabel->setText(QStringLiteral("今日已做 <b>%1</b>/%2 道").arg(done).arg(goal) +
+                       (goal > 0 && done >= goal ? QStringLiteral(" ✓") : QString()));
     // Today as fixed this morning; the days after as the bank stands now.
     QVector<DayPlan> days = computeForecast(*DM1, kForecastDays);
     if (!days.isEmpty())

@@ -14,6 +14,8 @@
 #include "ui/style.h"
 #include "ui/wait_cursor.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -136,9 +138,11 @@ void TFrmkmmc::FormShow()
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const bool narrow = screen && screen->geometry().width() == 800;
         // The due column takes its width from the chapter names.
-        DBGrid1->setColumnWidth(0, narrow ? 258 : 305);
+        // The score column holds "100.00" whole; on the narrow screen the name column gives way.
+        const int score = std::max(narrow ? 50 : 65, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("100.00")) + 14);
+        DBGrid1->setColumnWidth(0, (narrow ? 258 : 305) - (score - (narrow ? 50 : 65)));
         for (int c = 1; c < 7; ++c)
-            DBGrid1->setColumnWidth(c, narrow ? 50 : 65);
+            DBGrid1->setColumnWidth(c, c == 5 ? score : narrow ? 50 : 65);
 
         refreshStatistics();
         refreshDueCounts();

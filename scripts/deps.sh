@@ -4,11 +4,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n
-  libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont
+  libsqlite3-dev zlib1g-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-arphic-uming fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi
+  poppler-utils
   syncthing
 )
 missing=()

@@ -62,10 +62,82 @@ QString plainLine(QString text)
 
 } // namespace
 
+QStringList searchTerms(const QString& text)
+{
+    // Pasted text may carry NULs and other control characters: they are dropped, while tabs
+    // and line breaks separate fragments like blanks.
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace())
+            clean += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            clean += c;
+    }
+    QStringList terms;
+    QString term;
+    bool quoted = false;
+    for (const QChar c : clean) {
+        if (c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D)) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (!term.trimmed().isEmpty())
+                terms << term.trimmed();
+            term.clear();
+            continue;
+        } else {
+            term += c;
+            continue;
+        }
+        // A quote ends the fragment before it: "a b"c is two fragments.
+        if (!term.trimmed().isEmpty())
+            terms << term.trimmed();
+        term.clear();
+    }
+    if (!term.trimmed().isEmpty())
+        terms << term.trimmed();
+    terms.removeDuplicates();
+    return terms;
+}
+
+namespace {
+
+// Every term found in one field: the index's MATCH for the long ones (one FTS expression),
+// LIKE over `likeColumns` for the short ones. Placeholders are numbered from `next` on, and
+// their values appended to `values`. Gives the FTS condition and the LIKE conditions apart,
+// since a MATCH must name its table.
+struct TermConditions {
+    QString match;       // the FTS5 expression for the indexed terms; empty if none
+    QStringList likes;   // one condition per short term
+};
+
+TermConditions termConditions(const QStringList& terms, const QStringList& likeColumns, QVariantList& values,
+                              int next)
+{
+    TermConditions c;
+    QStringList phrases;
+    for (const QString& t : terms) {
+        if (isIndexed(t)) {
+            phrases << phrase(t);
+            continue;
+        }
+        QStringList any;
+        for (const QString& column : likeColumns)
+            any << QStringLiteral("%1 like ?%2 escape '\\'").arg(column).arg(next);
+        values << likePattern(t);
+        ++next;
+        c.likes << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    c.match = phrases.join(QStringLiteral(" AND "));
+    return c;
+}
+
+} // namespace
+
 QStringList searchIds(const Database& db, const QString& text, const SearchFilter& filter, int limit, bool* more,
                       QVector<HitField>* fields)
 {
-    const QString fragment = text.trimmed();
+    const QStringList terms = searchTerms(text);
     QStringList ids;
     QSet<QString> seen;
     bool over = false;
@@ -84,40 +156,66 @@ QStringList searchIds(const Database& db, const QString& text, const SearchFilte
                 *fields << field;
         }
     };
-    if (fragment.isEmpty() || limit <= 0) {
+    if (terms.isEmpty() || limit <= 0) {
         if (more)
             *more = false;
         return ids;
     }
-    const bool indexed = isIndexed(fragment);
-    const QVariant pattern = indexed ? phrase(fragment) : likePattern(fragment);
     const int want = limit + 1; // one more tells that the list goes on
-    take(db.rows(QStringLiteral("select k.a1 from search_text s join search_key k on k.id = s.rowid "
-                                "join tab_answ a on a.A1 = k.a1 where ") +
-                     (indexed ? QStringLiteral("search_text match ?1")
-                              : QStringLiteral("(s.stem like ?1 escape '\\' or s.expl like ?1 escape '\\')")) +
-                     kFilters + QStringLiteral(" limit ?6"),
-                 bindings(pattern, filter, want)),
-         HitField::Stem);
-    if (!over)
-        take(db.rows(QStringLiteral("select a.A1 from tab_answ a where a.A14 <> '' and a.A14 like ?1 escape '\\'") +
-                         kFilters + QStringLiteral(" limit ?6"),
-                     bindings(likePattern(fragment), filter, want)),
-             HitField::Note);
+    // ?1 .. ?7 are the fixed ones (?1 and ?7 unused as NULL where a query has no use for them);
+    // the terms' own values follow from ?8.
+    const int firstTerm = 8;
+    auto fixed = [&](const QVariant& seventh = QVariant()) {
+        QVariantList values = bindings(QVariant(), filter, want);
+        values << seventh;
+        return values;
+    };
+    auto where = [](const TermConditions& c, const QString& matchTable) {
+        QStringList all;
+        if (!c.match.isEmpty())
+            all << matchTable + QStringLiteral(" match ?1");
+        all << c.likes;
+        return all.join(QStringLiteral(" and "));
+    };
+
+    {
+        QVariantList values = fixed();
+        const TermConditions c =
+            termConditions(terms, {QStringLiteral("s.stem"), QStringLiteral("s.expl")}, values, firstTerm);
+        values[0] = c.match.isEmpty() ? QVariant() : QVariant(c.match);
+        take(db.rows(QStringLiteral("select k.a1 from search_text s join search_key k on k.id = s.rowid "
+                                    "join tab_answ a on a.A1 = k.a1 where ?7 is null and ") +
+                         where(c, QStringLiteral("search_text")) + kFilters + QStringLiteral(" limit ?6"),
+                     values),
+             HitField::Stem);
+    }
     if (!over) {
+        // Notes are never indexed: every term through LIKE.
+        QVariantList values = fixed();
+        QStringList likes;
+        for (const QString& t : terms) {
+            values << likePattern(t);
+            likes << QStringLiteral("a.A14 like ?%1 escape '\\'").arg(values.size());
+        }
+        take(db.rows(QStringLiteral("select a.A1 from tab_answ a where ?1 is null and ?7 is null and a.A14 <> '' and ") +
+                         likes.join(QStringLiteral(" and ")) + kFilters + QStringLiteral(" limit ?6"),
+                     values),
+             HitField::Note);
+    }
+    if (!over) {
+        QVariantList ruleValues;
+        const TermConditions c = termConditions(terms, {QStringLiteral("body")}, ruleValues, 2);
+        ruleValues.prepend(c.match.isEmpty() ? QVariant() : QVariant(c.match));
         QJsonArray articles;
-        for (const QVariantList& r :
-             db.rows(indexed ? QStringLiteral("select ftid from search_rule where search_rule match ?")
-                             : QStringLiteral("select ftid from search_rule where body like ? escape '\\'"),
-                     {pattern}))
+        for (const QVariantList& r : db.rows(QStringLiteral("select ftid from search_rule where ") +
+                                                 where(c, QStringLiteral("search_rule")),
+                                             ruleValues))
             articles.append(r.value(0).toString());
         if (!articles.isEmpty()) {
-            QVariantList values = bindings(QVariant(), filter, want);
-            values << QString::fromUtf8(QJsonDocument(articles).toJson(QJsonDocument::Compact));
             // ?1 stays in the text (as NULL) so the filters keep their numbers.
             take(db.rows(QStringLiteral("select a.A1 from tab_answ a where ?1 is null and ") + linkedToArticles() +
                              kFilters + QStringLiteral(" order by a.A1 limit ?6"),
-                         values),
+                         fixed(QString::fromUtf8(QJsonDocument(articles).toJson(QJsonDocument::Compact)))),
                  HitField::Article);
         }
     }
@@ -172,11 +270,13 @@ QVector<FilterChoice> typeChoices(const Database& db)
 SearchResult searchQuestions(const Database& db, const QString& text, const SearchFilter& filter, int limit,
                              int snippetContext)
 {
-    const QString fragment = text.trimmed();
+    const QStringList terms = searchTerms(text);
     SearchResult result;
-    result.indexed = isIndexed(fragment);
+    result.indexed = std::any_of(terms.begin(), terms.end(), isIndexed);
+    // The snippet shows the first fragment; every hit holds it in the field it was found by.
+    const QString fragment = terms.value(0);
     QVector<HitField> fields;
-    const QStringList ids = searchIds(db, fragment, filter, limit, &result.more, &fields);
+    const QStringList ids = searchIds(db, text, filter, limit, &result.more, &fields);
     if (ids.isEmpty())
         return result;
 
@@ -195,6 +295,9 @@ SearchResult searchQuestions(const Database& db, const QString& text, const Sear
                 .value(0);
         SearchHit hit;
         hit.id = row.value(0).toString();
+        // Parts of one case share their stem: only the number after the dash tells them apart.
+        if (const qsizetype dash = hit.id.lastIndexOf(QLatin1Char('-')); dash > 0)
+            hit.part = hit.id.mid(dash + 1).toInt();
         hit.chapter = row.value(1).toString();
         hit.typeName = typeNames.value(row.value(2).toInt(), row.value(2).toString());
         hit.wrong = row.value(3).toInt() < 0;

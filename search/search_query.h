@@ -32,18 +32,24 @@ struct SearchHit {
     QString typeName;
     HitField field = HitField::Stem;
     QString snippet;      // HTML: the text around the fragment, the fragment in bold
+    int part = 0;         // the part's number in a multi-part case ("…-2" is 2); 0 for others
     bool wrong = false, noted = false, discarded = false;
 };
 
 struct SearchResult {
     QVector<SearchHit> hits;
     bool more = false;     // further questions match beyond the limit
-    bool indexed = false;  // found through the full-text index (else LIKE)
+    bool indexed = false;  // a fragment went through the full-text index (else all by LIKE)
 };
 
-// The first `limit` questions matching the fragment (blanks around it ignored): stem hits first,
-// then explanation, note and article hits, each question once. Needs the index (see
-// search_index.h). An empty fragment finds nothing. Throws DbError.
+// The fragments of a search text: blanks separate them, double quotes ("" or “”) keep a phrase
+// with its blanks; control characters are dropped. Each fragment once, in the order typed.
+QStringList searchTerms(const QString& text);
+
+// The first `limit` questions matching every fragment of `text` (see searchTerms) within one
+// field: stem hits first (stem and explanation count as one), then note and article hits, each
+// question once. Needs the index (see search_index.h). A text without fragments finds nothing.
+// Throws DbError.
 SearchResult searchQuestions(const Database& db, const QString& fragment, const SearchFilter& filter,
                              int limit = 50, int snippetContext = 24);
 

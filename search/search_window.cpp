@@ -86,6 +86,9 @@ TFrmSs::TFrmSs(QWidget* parent, TFrmLxxt::EditorOpener editor)
 
     m_lbStatus = new QLabel(this);
     m_lbStatus->setObjectName(QStringLiteral("m_lbStatus"));
+    // A long status wraps beside the buttons instead of running under them.
+    m_lbStatus->setWordWrap(true);
+    m_lbStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_btnPractise = new ActionButton(QStringLiteral("练习(&P)"), this, QStringLiteral("m_btnPractise"));
     m_btnClose = new ActionButton(QStringLiteral("关闭(&E)"), this, QStringLiteral("m_btnClose"));
     m_btnPractise->setEnabled(false);
@@ -270,8 +273,9 @@ void TFrmSs::showResults()
         m_grid->setItem(r, 3, new QTableWidgetItem());
         QString marked = h.snippet;
         marked.replace(QStringLiteral("<b>"), QStringLiteral("<b style='color:#b3261e'>"));
-        auto* snippet = new QLabel(QStringLiteral("<span style='color:#5a6b80'>[%1]</span> %2")
-                                       .arg(fieldName(h.field), marked));
+        const QString part = h.part > 0 ? QStringLiteral("<b>第%1问</b> ").arg(h.part) : QString();
+        auto* snippet = new QLabel(QStringLiteral("%1<span style='color:#5a6b80'>[%2]</span> %3")
+                                       .arg(part, fieldName(h.field), marked));
         snippet->setTextFormat(Qt::RichText);
         snippet->setWordWrap(true);
         snippet->setFont(m_grid->font());

@@ -1,5 +1,6 @@
 #include "wrong_book.h"
 
+#include "richtext/odt.h"
 #include "richtext/rtf.h"
 #include "store/database.h"
 
@@ -15,7 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextDocumentWriter>
 #include <QTextFragment>
 
 #include <memory>
@@ -31,8 +31,11 @@ const QString kWrongWhere = QStringLiteral(
 QFont bookFont(int pointSize, bool bold = false)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("SimSun"),
-                   QStringLiteral("WenQuanYi Micro Hei")});
+    // WenQuanYi Micro Hei first: it has no CJK radical code points, so each glyph embedded in a
+    // PDF names its one ideograph. (A font mapping 人 and the radical ⼈ to one glyph lets the
+    // PDF name the radical, and the text cannot be searched or copied.)
+    f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("Microsoft YaHei"), QStringLiteral("AR PL UMing CN")});
     f.setPointSize(pointSize);
     f.setBold(bold);
     return f;
@@ -64,6 +67,18 @@ public:
         bold.setForeground(color);
         cursor_.insertText(label, bold);
         cursor_.insertText(text, plain());
+    }
+
+    // An answer line: label and answer in a larger bold face, so they stand out of the text.
+    void answer(const QString& label, const QString& text, const QColor& color)
+    {
+        QTextBlockFormat block;
+        block.setTopMargin(4);
+        newBlock(block, plain());
+        QTextCharFormat big = plain();
+        big.setFont(bookFont(13, true));
+        big.setForeground(color);
+        cursor_.insertText(label + text, big);
     }
 
     // Stored rich or plain text, formatting and pictures kept; nothing when empty.
@@ -140,9 +155,16 @@ QString answerText(const QString& answer, int type)
     return answer;
 }
 
-bool hasNoReferenceAnswer(int type)
+// Every type but choice and true/false is self-assessed: its stored answer only says "会", and
+// its model answer is the explanation.
+bool isSelfAssessed(int type)
 {
-    return type == 22 || type == 72 || type == 73 || type == 74;
+    return type != 11 && type != 14 && type != 31;
+}
+
+bool hasText(const QVariant& value)
+{
+    return !value.toString().trimmed().isEmpty() || !value.toByteArray().isEmpty();
 }
 
 } // namespace
@@ -199,14 +221,20 @@ int buildWrongBook(const Database& db, const WrongBookScope& scope, const QStrin
                  QStringLiteral("%1　%2").arg(typeNames.value(type, QStringLiteral("未知题型")), r.value(0).toString()));
         out.rich(r.value(8)); // the shared stem of a multi-part question
         out.rich(r.value(6));
-        out.line(QStringLiteral("你的答案："), answerText(r.value(3).toString(), type), QColor(0xB0, 0x20, 0x20));
-        out.line(QStringLiteral("正确答案："),
-                 hasNoReferenceAnswer(type) ? QStringLiteral("（本题型无标准答案）")
-                                            : answerText(r.value(4).toString(), type),
-                 QColor(0x1A, 0x7A, 0x2A));
-        if (!r.value(7).toString().isEmpty() || !r.value(7).toByteArray().isEmpty()) {
-            out.line(QStringLiteral("解析："), QString());
-            out.rich(r.value(7));
+        out.answer(QStringLiteral("你的答案："), answerText(r.value(3).toString(), type), QColor(0xB0, 0x20, 0x20));
+        if (isSelfAssessed(type)) {
+            if (hasText(r.value(7))) {
+                out.answer(QStringLiteral("参考答案："), QString(), QColor(0x1A, 0x7A, 0x2A));
+                out.rich(r.value(7));
+            } else {
+                out.answer(QStringLiteral("参考答案："), QStringLiteral("（题库中没有参考答案）"), QColor(0x1A, 0x7A, 0x2A));
+            }
+        } else {
+            out.answer(QStringLiteral("正确答案："), answerText(r.value(4).toString(), type), QColor(0x1A, 0x7A, 0x2A));
+            if (hasText(r.value(7))) {
+                out.line(QStringLiteral("解析："), QString());
+                out.rich(r.value(7));
+            }
         }
         QStringList articles;
         for (int k = 9; k < 19; ++k) {
@@ -273,8 +301,7 @@ QString saveWrongBook(const QTextDocument& doc, BookFormat format, const QString
         return fail(QStringLiteral("文件夹中同名的文件太多：\n%1").arg(QDir::toNativeSeparators(folder)));
     bool written = false;
     if (format == BookFormat::Odt) {
-        QTextDocumentWriter writer(&file, QByteArrayLiteral("ODF"));
-        written = writer.write(&doc);
+        written = writeOpenDocumentText(doc, &file);
     } else {
         QPdfWriter pdf(&file);
         pdf.setPageSize(QPageSize(QPageSize::A4));

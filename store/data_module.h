@@ -97,6 +97,10 @@ public:
     QString databasePath() const { return bankPath_; }
     void setDatabasePath(const QString& path) { bankPath_ = path; }
 
+signals:
+    // An answer was counted in the day log and its transaction committed.
+    void answerCounted();
+
 private:
     QString password_;
     QString bankPath_;

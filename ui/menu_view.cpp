@@ -340,6 +340,9 @@ void MenuView::mouseMoveEvent(QMouseEvent* event)
         hoverRail_ = rail;
         hoverButton_ = button;
         setCursor(rail >= 0 || button >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // A tile's note may be cut short on a narrow tile: the whole of it shows on hovering.
+        const auto& buttons = menu_.pages.value(page_).buttons;
+        setToolTip(button >= 0 && button < buttons.size() ? buttons[button].note : QString());
         startAnimation();
     }
 }

@@ -540,8 +540,23 @@ void MenuView::paintPanel(QPainter& p, int pageIndex, qreal opacity, qreal shift
         p.setPen(mix(kNoteText, QColor(0xE6, 0xEE, 0xF9), lift));
         p.setFont(style::sansFont(textPx(px(14), 12)));
         const QFontMetrics fm(p.font());
-        p.drawText(snap(QRectF(textX, tile.center().y() + px(5), textW, px(24))), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(buttons[i].note, Qt::ElideRight, int(textW)));
+        // A note too long for one line takes a second, cut short only beyond it (the whole note
+        // shows as the tile's tooltip).
+        const QString& note = buttons[i].note;
+        int fits = int(note.size());
+        while (fits > 0 && fm.horizontalAdvance(note.left(fits)) > textW)
+            --fits;
+        if (fits >= note.size()) {
+            p.drawText(snap(QRectF(textX, tile.center().y() + px(5), textW, px(24))), Qt::AlignLeft | Qt::AlignVCenter,
+                       note);
+        } else {
+            const qreal line = fm.lineSpacing();
+            p.drawText(snap(QRectF(textX, tile.center().y() + px(5), textW, line)), Qt::AlignLeft | Qt::AlignVCenter,
+                       note.left(fits));
+            p.drawText(snap(QRectF(textX, tile.center().y() + px(5) + line, textW, line)),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.elidedText(note.mid(fits).trimmed(), Qt::ElideRight, int(textW)));
+        }
     }
     p.restore();
 }

@@ -1,6 +1,7 @@
 #include "test_bank.h"
 
 #include "app/commands.h"
+#include "plan/daily_target.h"
 #include "store/answer_times.h"
 #include "store/process_values.h"
 
@@ -95,6 +96,33 @@ TEST(StartUp, InterfaceScaleFillsTheScreenAsTheLayoutFillsItsOwn)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(interfaceScale(c.screen, c.percent), c.scale) << c.screen.width() << "x" << c.screen.height()
                                                                         << " " << c.percent;
+}
+
+TEST(QuitCheck, UsesTheGoalAndTheCountTheBadgeShows)
+{
+    // Today 25 answers (repeats included) to 7 distinct questions. With an exam date the goal is
+    // today's computed target, here fixed at 5 new + 2 reviews; without one the plan's amount.
+    const struct {
+        const char* examDate;
+        int distinct;
+        QuitVerdict verdict;
+    } cases[] = {
+        {"2026-09-19", 7, QuitVerdict::PlanMet},      {"2026-09-19", 6, QuitVerdict::BelowPlan},
+        {"2026-09-19", 8, QuitVerdict::PlanExceeded}, {nullptr, 30, QuitVerdict::PlanMet},
+        {nullptr, 29, QuitVerdict::BelowPlan},
+    };
+    for (const auto& c : cases) {
+        TestBank bank(TestBank::sampleSql());
+        TDM1& dm = bank.dm();
+        bank.db().exec("UPDATE tab_plan SET PlanMark=0, PlanAmount=30, ExamDate=?",
+                       {c.examDate ? QVariant(QString(c.examDate)) : QVariant()});
+        todayTarget(dm); // stores today's target ...
+        bank.db().exec("UPDATE tab_fxmb SET new_target=5, review_target=2 WHERE A1=?", {dm.today().toString(Qt::ISODate)});
+        bank.db().exec("INSERT INTO tab_rz (A1, A2, B1, D1) VALUES (?, 25, ?, '00:30:00')", {dm.todayText(), c.distinct});
+        EXPECT_EQ(checkPlanAtQuit(dm), c.verdict) << (c.examDate ? c.examDate : "no date") << " " << c.distinct;
+        EXPECT_EQ(todayProgressText(doneToday(dm), dailyGoal(dm)),
+                  QStringLiteral("今日 %1/%2").arg(c.distinct).arg(c.examDate ? 7 : 30));
+    }
 }
 
 TEST(StartUp, ScreenModeAndAnswerTimes)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -84,6 +85,61 @@ TEST(PromptDialog, ButtonSetsCaptionsAndWidth)
     EXPECT_EQ(dlg.Label1->text(), "错误");
     EXPECT_EQ(dlg.windowTitle(), "错误");
     EXPECT_EQ(prompts.promptTexts(), (QStringList{"a", "b", "c", "d", "e"}));
+}
+
+TEST(PromptDialog, GrowsOnlyForTextsThatDoNotFitAndScrollsTheLongest)
+{
+    ModalScript prompts;
+    ShowPromptDialog("提示", "题库已是最新版本。", 1, "NO", 0);
+    TFrmDlg& dlg = *FrmDlg;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect designedText = dlg.fcLabel1->geometry();
+    const QImage shortLook = dlg.grab().toImage();
+    auto textFits = [&] {
+        const QLabel& l = *dlg.fcLabel1;
+        const QRect need = l.fontMetrics().boundingRect(QRect(0, 0, l.width(), 1 << 20), Qt::TextWordWrap, l.text());
+        return need.width() <= l.width() && need.height() <= l.height();
+    };
+
+    // Texts that fit, of one and two lines, keep 399 x 110 (200 wide for set 3).
+    for (const char* text : {"a", "本次练习已结束，共答题二十道，答对十八道，正确率百分之九十。"}) {
+        ShowPromptDialog("提示", text, 1, "NO", 0);
+        EXPECT_EQ(dlg.size(), QSize(399, 110)) << text;
+        EXPECT_EQ(dlg.fcLabel1->geometry(), designedText);
+        EXPECT_TRUE(textFits()) << text;
+    }
+    ShowPromptDialog("提示", "已保存", 3, "", 1);
+    EXPECT_EQ(dlg.size(), QSize(200, 110));
+
+    // Three lines and more: taller (and wider for an unbreakable path), everything shown.
+    const QString threeLines =
+        "发现题库的新内容（2026.2 版）。\n新增试题 120 道，修订解析 36 处。\n更新会保留你的全部答题记录、笔记和计划。\n"
+        "更新前会先备份题库。\n现在更新吗？";
+    ShowPromptDialog("提示", threeLines, 0, "NO", 0);
+    EXPECT_GT(dlg.height(), 110);
+    EXPECT_TRUE(textFits());
+    EXPECT_FALSE(dlg.fcScroll->isVisibleTo(&dlg));
+    const QString path = "无法保存文件：\nQIMING000001_backup_20260307_101010_before_upgrade_merge_of_package_2026_03.mdb";
+    ShowPromptDialog("错误", path, 1, "NO", 2);
+    EXPECT_GT(dlg.width(), 399);
+    EXPECT_TRUE(textFits());
+    EXPECT_LE(dlg.width(), screen.width());
+    EXPECT_LE(dlg.height(), screen.height());
+
+    // Far too long for the screen: within it, the message in a scroll area.
+    ShowPromptDialog("提示", QString("同步文件夹中有一份无法读取的记录。\n").repeated(80), 1, "NO", 1);
+    EXPECT_LE(dlg.width(), screen.width());
+    EXPECT_LE(dlg.height(), screen.height());
+    EXPECT_TRUE(dlg.fcScroll->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.fcScroll->widget(), dlg.fcLabel1);
+    EXPECT_TRUE(dlg.fcShapeBtn3->isVisibleTo(&dlg));
+    EXPECT_LE(dlg.fcShapeBtn3->geometry().bottom(), dlg.height());
+
+    // And a short text afterwards looks exactly as before.
+    ShowPromptDialog("提示", "题库已是最新版本。", 1, "NO", 0);
+    EXPECT_EQ(dlg.size(), QSize(399, 110));
+    EXPECT_FALSE(dlg.fcScroll->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.grab().toImage(), shortLook);
 }
 
 TEST(PromptDialog, ButtonsReturnTheirNumbers)

@@ -142,17 +142,23 @@ TEST_F(Installed, StartsFromAReadOnlyPrefixKeepsAnswersAndTakesAContentUpdate)
                              "share/icons/hicolor/256x256/apps/org.qiming.Qiming.png"})
         EXPECT_TRUE(QFile::exists(prefix + "/" + file)) << file;
 
-    // Usage and version, without a window.
+    // Usage and version, without a window and without any display to connect to.
     QProcess help;
-    help.setProcessEnvironment(env);
+    QProcessEnvironment console = env;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        console.remove(name);
+    help.setProcessEnvironment(console);
     help.start(qiming, {"--help"});
     ASSERT_TRUE(help.waitForFinished());
     const QString usage = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit) << help.readAllStandardError().toStdString();
     EXPECT_EQ(help.exitCode(), 0);
     for (const char* word : {"--bank", "--command", "--version", "lx", "mnks", "ksdg"})
         EXPECT_TRUE(usage.contains(word)) << word << " missing from:\n" << usage.toStdString();
     help.start(qiming, {"--version"});
     ASSERT_TRUE(help.waitForFinished());
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(help.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(help.readAllStandardOutput()).contains(QStringLiteral(QIMING_VERSION)));
 
     // First start: the user's bank is made from the shipped one; a second copy on the same

@@ -1,6 +1,8 @@
 #include "test_bank.h"
 
+#include "answering/answer_recording.h"
 #include "dialogs/about_box.h"
+#include "practice/practice_sets.h"
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "dialogs/settings_window.h"
@@ -12,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,32 @@ TEST(Dispatch, OpensTheWindowOfEachCommandAndIgnoresOthers)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(Dispatch, CommandsFromOutsideWaitUntilTheOpenWindowCloses)
+{
+    TestBank bank(TestBank::sampleSql());
+    processValues().AppPath = bank.dm().AppPath;
+    TFrmStart main(bank.dm());
+    registerWindows(main);
+    main.show();
+    Recorder rec;
+    {
+        QDialog open(&main);
+        open.setModal(true);
+        open.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &open);
+        main.requestCommand("about");
+        main.requestCommand("music");
+        QTest::qWait(700);
+        EXPECT_TRUE(rec.windows.isEmpty()) << "nothing runs over an open window";
+        EXPECT_EQ(main.pendingCommands(), (QStringList{"about", "music"}));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(main.pendingCommands().isEmpty(), 3000);
+    EXPECT_EQ(rec.windows, (QStringList{"qiming::TFrmAbout", "qiming::TFrmConfig"}));
+    // With no window open it runs at once.
+    main.requestCommand("about");
+    QTRY_COMPARE_WITH_TIMEOUT(rec.windows.size(), 3, 1000);
+}
+
 TEST(Dispatch, PracticeCommandsSetTheSubjectFirst)
 {
     TestBank bank(TestBank::sampleSql());
@@ -119,7 +148,8 @@ TEST(Dispatch, QuitComparesThePlan)
     for (const auto& c : cases) {
         TestBank bank(QString("INSERT INTO tab_plan (PlanMark, PlanAmount, PlanTime) VALUES (%1);").arg(c.plan));
         if (c.log)
-            bank.db().exec("INSERT INTO tab_rz (A1, A2, D1) VALUES (?, ?, ?)", {bank.dm().todayText(), c.answers, c.log});
+            bank.db().exec("INSERT INTO tab_rz (A1, A2, B1, D1) VALUES (?, ?, ?, ?)",
+                           {bank.dm().todayText(), c.answers, c.answers, c.log});
         TFrmStart main(bank.dm());
         main.show();
         Recorder rec;
@@ -155,4 +185,10 @@ TEST(Dispatch, TheBadgeShowsTodaysWorkAgainstTheTarget)
     bank.db().exec("INSERT INTO tab_rz (A1, A2, A3, B1, B2) VALUES ('2026-03-07', 3, 0, 2, 0)");
     main.ShockwaveFlash1FSCommand("about");
     EXPECT_EQ(main.ShockwaveFlash1->todayProgress(), "今日 2/1");
+
+    // Each counted answer moves it at once, while the practice window is still open.
+    Dataset& q = bank.dm().Cn1Query_tm;
+    ASSERT_TRUE(loadPracticeSet(bank.db(), q, practiceSetSql(PracticeSet::New, "03")));
+    recordAnswer(bank.dm(), q, 1, "A");
+    EXPECT_EQ(main.ShockwaveFlash1->todayProgress(), "今日 3/1");
 }

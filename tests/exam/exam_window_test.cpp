@@ -1,5 +1,6 @@
 #include "exam_window_fixture.h"
 
+#include "dialogs/prompt_dialog.h"
 #include "exam/pause_cover.h"
 #include "ui/answer_reveal_panel.h"
 #include "ui/action_button.h"
@@ -48,6 +49,9 @@ TEST(ExamWindow, QuestionPanelNavigationAndSharedStems)
     ExamWindowFixture f(examBankSql(3, 2) + kGroupSql);
     auto w = f.newPaper();
     EXPECT_EQ(w->windowTitle(), "正在答卷");
+    // The paper is open: the progress window is gone rather than mapped under the exam.
+    ASSERT_NE(FrmProgress, nullptr);
+    EXPECT_FALSE(FrmProgress->isVisible());
     EXPECT_EQ(w->epLabel2->text(), "2026年03月07日科目甲[1]");
     // Six questions: buttons 1..6 carry their numbers, the rest are off with tag 0.
     for (int i = 0; i < kQuestionButtons; ++i) {

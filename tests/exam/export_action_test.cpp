@@ -1,5 +1,6 @@
 #include "exam_window_fixture.h"
 
+#include "dialogs/prompt_dialog.h"
 #include "exam/export_action.h"
 #include "platform/desktop.h"
 #include "store/schema.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -106,6 +108,10 @@ TEST(ExportAction, SavesIntoTheDocumentsFolderAndSaysWhere)
     EXPECT_EQ(home.opened, QStringList{first}); // handed to the word processor
     ASSERT_EQ(f.prompts.size(), 1);
     EXPECT_TRUE(f.prompts[0].startsWith("提示|试卷已保存为：\n" + first + "\n"));
+    // Enter answers "确定", not "打开文件夹".
+    ASSERT_NE(FrmDlg, nullptr);
+    EXPECT_EQ(FrmDlg->focusWidget(), FrmDlg->fcShapeBtn2);
+    EXPECT_EQ(FrmDlg->fcShapeBtn2->text(), "确定");
     EXPECT_TRUE(f.messages.isEmpty());
 
     // A second export of the same paper keeps the first; "打开文件夹" opens the folder.

@@ -1,3 +1,4 @@
+#include "odt_checks.h"
 #include "test_bank.h"
 
 #include "exam/paper_export.h"
@@ -65,6 +66,14 @@ TEST(PaperExport, QuestionsByTypeThenAnswersWithExplanationsAndArticles)
     // No explanation, no block; the multiple-choice question has no second article.
     EXPECT_EQ(text.count("试题解析："), 1);
     EXPECT_EQ(text.count("考点："), 3);
+
+    // The bold and slanted runs of the pasted texts reach Chinese text in a word processor too.
+    QTemporaryDir dir;
+    QTextDocument doc;
+    buildPaperDocument(bank.dm(), 1, "tab_exam1", "t", doc);
+    ASSERT_TRUE(writeOpenDocument(doc, dir.path() + "/paper.odt"));
+    qiming::testing::expectAsianTwins(dir.path() + "/paper.odt",
+                                      {"style:font-weight-asian=\"bold\"", "style:font-style-asian=\"italic\""});
 }
 
 TEST(PaperExport, SpecialTypesAndUnknownLaws)
@@ -90,6 +99,7 @@ TEST(PaperExport, SpecialTypesAndUnknownLaws)
     buildPaperDocument(bank.dm(), 1, "tab_exam1", "t", doc);
     EXPECT_TRUE(writeOpenDocument(doc, dir.path() + "/paper.odt"));
     EXPECT_GT(QFileInfo(dir.path() + "/paper.odt").size(), 0);
+    EXPECT_TRUE(qiming::testing::odtPart(dir.path() + "/paper.odt", "content.xml").contains("案例材料"));
     // A second write never replaces the first.
     QString error;
     EXPECT_FALSE(writeOpenDocument(doc, dir.path() + "/paper.odt", &error));

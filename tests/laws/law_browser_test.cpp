@@ -201,6 +201,31 @@ TEST(LawBrowser, OpeningAnEntryShowsItsArticles)
     EXPECT_EQ(t.note(), "相关题数：1题  已做题数：0题  已做道次：0次  做错道次：0次");
 }
 
+TEST(LawBrowser, AnArticleOpenedBeforeTheWindowShowsIsLaidOutAsFromTheCatalogue)
+{
+    // As the mastery map opens it: the article chosen first, the window shown after.
+    for (const char* mode : {"1024", "800"}) {
+        SCOPED_TRACE(mode);
+        LawBrowserTest shown(mode);
+        shown.open(kContractRow);
+        QTest::qWait(20);
+        auto& d = *shown.w->detail();
+        const QRect text = d.Re->geometry(), note = d.m_pNote->geometry();
+
+        TfrmLawsFaGui early;
+        ASSERT_TRUE(early.openArticle("010003", "010003000002"));
+        early.show();
+        QTest::qWait(20);
+        auto& e = *early.detail();
+        EXPECT_EQ(e.m_LBmenu->currentRow(), 1);
+        EXPECT_EQ(e.m_LBmenu->width(), 388);
+        EXPECT_EQ(e.Re->geometry(), text);
+        EXPECT_EQ(e.m_pNote->geometry(), note);
+        EXPECT_GT(e.Re->height(), 300);
+        early.close();
+    }
+}
+
 TEST(LawBrowser, KeyArticlesReachTheQuestionsPerArticle)
 {
     const struct {

@@ -5,12 +5,14 @@
 #include "test_bank.h"
 
 #include "maintenance/upgrade_window.h"
+#include "platform/desktop.h"
 #include "store/bank_backup.h"
 #include "store/schema.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +101,29 @@ TEST(UpgradeBackup, ARestoreAsksFirstAndBacksUpWhatItReplaces)
     ASSERT_EQ(backups.size(), 2);
     EXPECT_TRUE(w.backupLabel->text().contains(QFileInfo(backups[0]).fileName()));
     w.close();
+}
+
+TEST(UpgradeBackup, TheWindowShowsWhereTheBankIsAndOpensItsFolder)
+{
+    TestBank bank(TestBank::sampleSql());
+    Tfrmstxz w;
+    w.show();
+    EXPECT_EQ(w.bankLabel->toolTip(), QDir::toNativeSeparators(bank.bankPath()));
+    EXPECT_TRUE(w.bankLabel->text().startsWith("你的题库："));
+    QStringList opened;
+    bool answers = true;
+    const PathHandler previous = setDesktopOpener([&](const QString& path) {
+        opened << path;
+        return answers;
+    });
+    w.openFolderButton->click();
+    EXPECT_EQ(opened, QStringList{QFileInfo(bank.bankPath()).absolutePath()});
+    answers = false;
+    {
+        ModalScript prompts;
+        w.openFolderButton->click();
+        ASSERT_EQ(prompts.prompts.size(), 1);
+        EXPECT_TRUE(prompts.prompts[0].startsWith("错误|无法打开文件夹"));
+    }
+    setDesktopOpener(previous);
 }

@@ -259,7 +259,7 @@ TEST(StudyPlan, DailyTargetEditedWithThePlan)
     EXPECT_FALSE(w.subjectGroup->isEnabled());
     EXPECT_FALSE(w.reserveBox->isEnabled());
     EXPECT_EQ(w.targetLabel->text(), "今日目标 <b>1</b> 道（新题 1 · 复习 0）");
-    EXPECT_EQ(w.doneLabel->text(), "今日已做 <b>0</b> 道");
+    EXPECT_EQ(w.doneLabel->text(), "今日已做 <b>0</b>/1 道");
     ASSERT_EQ(w.forecastChart->days().size(), 28);
     EXPECT_EQ(w.forecastChart->days()[0].total(), 1);
 

@@ -105,6 +105,41 @@ TEST(SearchIndex, FindsEveryFieldByFragmentsOfAnyLength)
     EXPECT_EQ(s.find("Gd"), QStringList{"030102000001"});
 }
 
+TEST(SearchIndex, BlanksSeparateFragmentsThatMustAllMatchAndQuotesKeepAPhrase)
+{
+    SearchBank s;
+    const struct {
+        QString text;
+        QStringList ids;
+    } cases[] = {
+        {"诚实信用 违约", {"030101000001"}},        // one through the index, one through LIKE
+        {"诚实信用 帝王条款", {"030101000001"}},    // both indexed, one in the stem, one in the explanation
+        {"诚信　帝王", {"030101000001"}},           // a full-width blank separates too
+        {"诚实信用 不存在的片段", {}},              // every fragment must be there
+        {"诚实信用 善意取得", {}},                  // not in one field of one question
+        {"考前 善意", {"030101000003"}},            // both in a note
+        {"物的归属 民事", {"030101000001", "310100000001"}}, // both in one linked article
+        {"\"承诺 C. 可以\"", {"030101000001"}},    // a quoted phrase keeps its blanks
+        {"\"C. 恪守\"", {}},                       // … and its order
+        {"C. 恪守", {"030101000001"}},              // unquoted, the same words are two fragments
+        {QStringLiteral("诚实") + QChar(0) + QStringLiteral("信用"), {"030101000001"}}, // pasted NUL dropped
+        {QStringLiteral("\x01\x7f\t"), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.find(c.text), c.ids) << c.text.toStdString();
+        SearchResult r;
+        EXPECT_NO_THROW(r = searchQuestions(s.db(), c.text, {})) << c.text.toStdString();
+        EXPECT_EQ(r.hits.size(), c.ids.size()) << c.text.toStdString();
+    }
+    EXPECT_EQ(searchTerms(" \"a  b\" c\td\n"), (QStringList{"a  b", "c", "d"}));
+    EXPECT_EQ(searchTerms(QStringLiteral("“合同 违约” 合同")), (QStringList{"合同 违约", "合同"}));
+    // The snippet marks the first fragment.
+    const SearchResult r = searchQuestions(s.db(), "帝王条款 诚信", {});
+    ASSERT_EQ(r.hits.size(), 1);
+    EXPECT_EQ(r.hits.first().field, HitField::Explanation);
+    EXPECT_TRUE(r.hits.first().snippet.contains("<b>帝王条款</b>"));
+}
+
 TEST(SearchIndex, HitsCarryTheirPlaceMarksAndFilters)
 {
     SearchBank s;
@@ -118,6 +153,12 @@ TEST(SearchIndex, HitsCarryTheirPlaceMarksAndFilters)
     EXPECT_TRUE(h.noted);
     EXPECT_FALSE(h.discarded);
     EXPECT_TRUE(searchQuestions(s.db(), "罚款数额", {}).hits.value(0).discarded);
+    EXPECT_EQ(h.part, 0);
+    // The parts of one case, alike in their shared stem, carry their numbers.
+    const SearchResult parts = searchQuestions(s.db(), "吊销许可证", {});
+    ASSERT_EQ(parts.hits.size(), 2);
+    EXPECT_EQ(parts.hits[0].part, 1);
+    EXPECT_EQ(parts.hits[1].part, 2);
 
     SearchFilter subject;
     subject.subject = "3";

@@ -64,6 +64,14 @@ struct Page {
 QString render(const QString& source, const Page& page)
 {
     QString html = readText(QDir(source).filePath(QStringLiteral("template.htm")));
+    // The bar names the program and the page; a title that already begins with the program's
+    // name stands alone (viewers that ignore the bar's layout would show the name twice).
+    const QString brand = QStringLiteral("启明学堂");
+    html.replace(QLatin1String("{{bar}}"),
+                 page.title.startsWith(brand)
+                     ? QStringLiteral("<span class=\"brand\">%1</span>").arg(esc(page.title))
+                     : QStringLiteral("<span class=\"brand\">%1</span><span class=\"page-title\"> · %2</span>")
+                           .arg(brand, esc(page.title)));
     html.replace(QLatin1String("{{title}}"), esc(page.title));
     html.replace(QLatin1String("{{root}}"), page.root);
     html.replace(QLatin1String("{{nav}}"), page.nav);
