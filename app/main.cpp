@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "startup.h"
 #include "dialogs/prompt_dialog.h"
+#include "import/import_command.h"
 #include "windows.h"
 
 #include "platform/activate_window.h"
@@ -88,6 +89,12 @@ int refuseBank(const QString& reason)
 int main(int argc, char** argv)
 {
     keepFreedHeapForReuse();
+    if (isImportCommand(argc, argv)) {
+        // Needs no display: it reads files and writes the bank, nothing shows.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        return runImportCommand(QCoreApplication::arguments(), out, err);
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("启明学堂: practice and mock exams for the qualification examination."));
     parser.addHelpOption();

@@ -8,6 +8,8 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <map>
+#include <set>
+#include <vector>
 #include <optional>
 
 namespace qiming {
@@ -93,9 +95,110 @@ struct BodyNames {
     QStringList skipped; // subtrees without text of the body (properties, notes)
 };
 
-void readBody(const QByteArray& bytes, const QString& part, const BodyNames& names, DocumentContent& out)
+// Word keeps the numbers of numbered paragraphs ("1." before a question, "A." before an option)
+// out of the text: they come from the numbering definitions, level by level.
+class WordNumbering {
+public:
+    void read(const QByteArray& bytes)
+    {
+        QXmlStreamReader xml(bytes);
+        QString abstractId, numId;
+        int level = -1;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            const QStringView name = xml.name();
+            const QString val = xml.attributes().value(QStringLiteral("w:val")).toString();
+            if (name == QLatin1String("abstractNum")) {
+                abstractId = xml.attributes().value(QStringLiteral("w:abstractNumId")).toString();
+                numId.clear();
+            } else if (name == QLatin1String("num")) {
+                numId = xml.attributes().value(QStringLiteral("w:numId")).toString();
+            } else if (name == QLatin1String("abstractNumId") && !numId.isEmpty()) {
+                abstractOf_[numId] = val;
+            } else if (name == QLatin1String("lvlOverride") && !numId.isEmpty()) {
+                level = xml.attributes().value(QStringLiteral("w:ilvl")).toInt();
+            } else if (name == QLatin1String("startOverride") && !numId.isEmpty() && level >= 0 && level < 9) {
+                restarts_[numId][level] = val.toInt();
+            } else if (name == QLatin1String("lvl") && numId.isEmpty()) {
+                level = xml.attributes().value(QStringLiteral("w:ilvl")).toInt();
+            } else if (numId.isEmpty() && level >= 0 && level < 9) {
+                Level& l = levels_[abstractId][level];
+                if (name == QLatin1String("numFmt"))
+                    l.format = val;
+                else if (name == QLatin1String("lvlText"))
+                    l.text = val;
+                else if (name == QLatin1String("start"))
+                    l.start = val.toInt();
+            }
+        }
+        checkXml(xml, QStringLiteral("word/numbering.xml"));
+    }
+
+    // The label of the next paragraph numbered (numId, level): "3." "B、" "（二）"
+    QString next(const QString& numId, int level)
+    {
+        const auto abstract = abstractOf_.find(numId);
+        if (abstract == abstractOf_.end() || level < 0 || level >= 9)
+            return {};
+        // Lists of one definition continue each other's numbers unless a list restarts them,
+        // as a restarted list of options does at every question.
+        auto& levels = levels_[abstract->second];
+        auto& counters = counters_[abstract->second];
+        counters.resize(9, 0);
+        if (started_.insert(numId).second) {
+            for (const auto& [restartLevel, start] : restarts_[numId]) {
+                counters[restartLevel] = 0;
+                levels[restartLevel].start = start;
+            }
+        }
+        for (int l = level + 1; l < 9; ++l)
+            counters[l] = 0;
+        counters[level] = counters[level] == 0 ? levels[level].start : counters[level] + 1;
+        QString label = levels[level].text;
+        for (int l = 0; l <= level; ++l)
+            label.replace(QStringLiteral("%%1").arg(l + 1), formatted(levels[l].format, qMax(counters[l], levels[l].start)));
+        return levels[level].format == QLatin1String("bullet") || levels[level].format == QLatin1String("none") ? QString() : label;
+    }
+
+private:
+    struct Level {
+        QString format = QStringLiteral("decimal"), text;
+        int start = 1;
+    };
+
+    static QString formatted(const QString& format, int n)
+    {
+        if (format == QLatin1String("upperLetter") || format == QLatin1String("lowerLetter")) {
+            const QChar first = format == QLatin1String("upperLetter") ? QLatin1Char('A') : QLatin1Char('a');
+            return n >= 1 && n <= 26 ? QString(QChar(first.unicode() + n - 1)) : QString::number(n);
+        }
+        if (format.startsWith(QLatin1String("chinese")) || format.startsWith(QLatin1String("ideograph"))) {
+            static const QString digits = QStringLiteral("零一二三四五六七八九");
+            if (n >= 1 && n <= 10)
+                return n == 10 ? QStringLiteral("十") : QString(digits.at(n));
+            if (n < 20)
+                return QStringLiteral("十") + digits.at(n - 10);
+            if (n < 100)
+                return QString(digits.at(n / 10)) + QStringLiteral("十") + (n % 10 ? QString(digits.at(n % 10)) : QString());
+        }
+        return QString::number(n);
+    }
+
+    std::map<QString, QString> abstractOf_;
+    std::map<QString, std::map<int, Level>> levels_;
+    std::map<QString, std::vector<int>> counters_;
+    std::map<QString, std::map<int, int>> restarts_;
+    std::set<QString> started_;
+};
+
+void readBody(const QByteArray& bytes, const QString& part, const BodyNames& names, DocumentContent& out,
+              WordNumbering* numbering = nullptr)
 {
     QXmlStreamReader xml(bytes);
+    QString numId;
+    int numLevel = 0;
     QString paragraph;
     QStringList cells;
     QString cellText;
@@ -103,12 +206,22 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
     while (!xml.atEnd()) {
         xml.readNext();
         const QString name = xml.name().toString();
+        if (xml.isStartElement() && numbering && (name == QLatin1String("numId") || name == QLatin1String("ilvl"))) {
+            // Inside the paragraph's properties, which are otherwise skipped.
+            const QString val = xml.attributes().value(QStringLiteral("w:val")).toString();
+            if (name == QLatin1String("numId"))
+                numId = val;
+            else
+                numLevel = val.toInt();
+        }
         if (xml.isStartElement()) {
             if (skipDepth > 0 || names.skipped.contains(name)) {
                 ++skipDepth;
             } else if (name == names.paragraph || name == names.heading) {
                 ++paragraphDepth;
                 paragraph.clear();
+                numId.clear();
+                numLevel = 0;
             } else if (name == names.text) {
                 ++textDepth;
             } else if (name == names.tab) {
@@ -130,6 +243,8 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
                 --skipDepth;
             } else if (name == names.paragraph || name == names.heading) {
                 --paragraphDepth;
+                if (numbering && !numId.isEmpty() && numId != QLatin1String("0"))
+                    paragraph.prepend(numbering->next(numId, numLevel));
                 if (tableDepth > 0) {
                     if (!cellText.isEmpty())
                         cellText += QLatin1Char('\n');
@@ -158,6 +273,9 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
 
 void readDocx(Package& package, DocumentContent& out)
 {
+    WordNumbering numbering;
+    if (package.has(QStringLiteral("word/numbering.xml")))
+        numbering.read(package.read(QStringLiteral("word/numbering.xml")));
     // w:t holds the text; field codes (w:instrText) and deleted text (w:delText) are not text,
     // and tab stops in paragraph properties are no tabs.
     readBody(package.read(QStringLiteral("word/document.xml")), QStringLiteral("word/document.xml"),
@@ -165,7 +283,7 @@ void readDocx(Package& package, DocumentContent& out)
               QStringLiteral("tbl"), QStringLiteral("tr"), QStringLiteral("tc"),
               {QStringLiteral("pPr"), QStringLiteral("rPr"), QStringLiteral("tblPr"), QStringLiteral("trPr"),
                QStringLiteral("tcPr")}},
-             out);
+             out, &numbering);
 }
 
 void readOdt(Package& package, DocumentContent& out)

@@ -152,6 +152,38 @@ TEST(Documents, DocxParagraphsAndTables)
     EXPECT_TRUE(r.problems.isEmpty());
 }
 
+TEST(Documents, DocxNumberedParagraphsGetTheirNumbers)
+{
+    // Word writes "1." and "A." as list numbering, not text; each question restarts its options.
+    QTemporaryDir dir;
+    const QByteArray numbering =
+        "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1．\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperLetter\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"chineseCounting\"/><w:lvlText w:val=\"%1、\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride></w:num>"
+        "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>"
+        "</w:numbering>";
+    auto numbered = [](const char* numId, const char* text) {
+        return QByteArray("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + numId
+            + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    const QByteArray body = numbered("4", "单项选择题") + numbered("1", "甲") + numbered("2", "一") + numbered("2", "二")
+        + wp("答案：B") + numbered("1", "乙") + numbered("3", "一") + numbered("3", "二") + numbered("3", "三") + wp("答案：C");
+    const ImportResult r = readImportFile(writeZip(dir, QStringLiteral("n.docx"),
+                                                   {{QStringLiteral("word/document.xml"), docxBody(body)},
+                                                    {QStringLiteral("word/numbering.xml"), numbering}}));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.questions.size(), 2);
+    EXPECT_EQ(r.questions[1].stem, QStringLiteral("乙"));
+    EXPECT_EQ(r.questions[1].options.size(), 3);
+    EXPECT_EQ(r.questions[1].options[2].letter, QLatin1Char('C'));
+    EXPECT_EQ(keys(r), QStringLiteral("11:B 11:C"));
+    EXPECT_TRUE(r.problems.isEmpty());
+}
+
 TEST(Documents, DocxWhoseQuestionsAreATable)
 {
     QTemporaryDir dir;
