@@ -90,7 +90,7 @@ int main(int argc, char** argv)
 {
     keepFreedHeapForReuse();
     if (isImportCommand(argc, argv)) {
-        // Needs no display: it reads files and writes the bank, nothing shows.
+        // Needs no display: it reads files and prints what it found.
         QCoreApplication app(argc, argv);
         QTextStream out(stdout), err(stderr);
         return runImportCommand(QCoreApplication::arguments(), out, err);

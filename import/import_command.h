@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace qiming {
+namespace qiming
+{
 
 // True when the command line asks for the import command (its first argument is "import").
 bool isImportCommand(int argc, char** argv);

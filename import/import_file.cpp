@@ -8,15 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace qiming {
+namespace qiming
+{
 
 QStringList importSuffixes()
 {
-    return {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("docx"),
+    return {QStringLiteral("txt"), QStringLiteral("csv"),  QStringLiteral("tsv"), QStringLiteral("docx"),
             QStringLiteral("odt"), QStringLiteral("xlsx"), QStringLiteral("ods")};
 }
 
-namespace {
+namespace
+{
 
 ImportResult failed(const QString& message)
 {
@@ -34,7 +36,8 @@ ImportResult fromText(const QString& path, const QString& suffix)
     if (!decoded)
         return failed(QStringLiteral("无法识别文件的文字编码，请用 UTF-8 或 GBK 编码另存后再导入。"));
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("tsv"))
-        return questionsFromRows(parseDelimited(decoded->text, suffix == QLatin1String("csv") ? QLatin1Char(',') : QLatin1Char('\t')));
+        return questionsFromRows(parseDelimited(
+            decoded->text, suffix == QLatin1String("csv") ? QLatin1Char(',') : QLatin1Char('\t')));
     return parseQuestionText(decoded->text);
 }
 
@@ -43,8 +46,7 @@ ImportResult fromText(const QString& path, const QString& suffix)
 ImportResult readImportFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile())
-        return failed(QStringLiteral("找不到文件：%1").arg(path));
+    if (!info.isFile()) return failed(QStringLiteral("找不到文件：%1").arg(path));
     if (info.size() > importFileLimit)
         return failed(QStringLiteral("文件过大（%1 MB），最多可导入 %2 MB 的文件。请分成几个文件。")
                           .arg(info.size() >> 20)
@@ -57,14 +59,13 @@ ImportResult readImportFile(const QString& path)
         return fromText(path, suffix);
 
     const DocumentContent content = readOfficeDocument(path, suffix);
-    if (!content.error.isEmpty())
-        return failed(content.error);
+    if (!content.error.isEmpty()) return failed(content.error);
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("ods"))
         return questionsFromRows(content.sheetRows);
     // A document holds its questions as text, or as a table with a header row.
     ImportResult result = parseQuestionText(content.lines.join(QLatin1Char('\n')));
-    if (result.questions.isEmpty() && !content.tableRows.isEmpty()
-        && guessColumns(content.tableRows.first()).usable())
+    if (result.questions.isEmpty() && !content.tableRows.isEmpty() &&
+        guessColumns(content.tableRows.first()).usable())
         return questionsFromRows(content.tableRows);
     return result;
 }

@@ -3,7 +3,8 @@
 
 #include "import/imported_question.h"
 
-namespace qiming {
+namespace qiming
+{
 
 constexpr qint64 importFileLimit = 100ll << 20; // bytes on disk
 

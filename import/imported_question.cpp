@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
-namespace qiming {
+namespace qiming
+{
 
-namespace {
+namespace
+{
 
 struct TypeWord {
     const char* word;
@@ -16,11 +18,10 @@ struct TypeWord {
 
 // Longest words first, so "多项选择" is found before "选择".
 const TypeWord typeWords[] = {
-    {"不定项选择", 0},  {"单项选择", 11}, {"多项选择", 14}, {"单选", 11},   {"多选", 14},
-    {"判断", 31},       {"是非", 31},     {"名词解释", 22}, {"案例分析", 70}, {"案例", 70},
-    {"综合", 64},       {"简答", 72},     {"问答", 72},     {"论述", 73},     {"计算", 74},
-    {"multiple", 14},   {"single", 11},   {"true", 31},     {"judge", 31},    {"short", 72},
-    {"essay", 73},      {"case", 70},     {"选择", 0},
+    {"不定项选择", 0}, {"单项选择", 11}, {"多项选择", 14}, {"单选", 11},     {"多选", 14},   {"判断", 31},
+    {"是非", 31},      {"名词解释", 22}, {"案例分析", 70}, {"案例", 70},     {"综合", 64},   {"简答", 72},
+    {"问答", 72},      {"论述", 73},     {"计算", 74},     {"multiple", 14}, {"single", 11}, {"true", 31},
+    {"judge", 31},     {"short", 72},    {"essay", 73},    {"case", 70},     {"选择", 0},
 };
 
 QString withoutSpaces(const QString& text)
@@ -28,8 +29,7 @@ QString withoutSpaces(const QString& text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
-        if (!c.isSpace())
-            out += c;
+        if (!c.isSpace()) out += c;
     return out;
 }
 
@@ -38,22 +38,19 @@ QString withoutSpaces(const QString& text)
 int typeFromName(const QString& name, bool* fromKey)
 {
     const QString text = withoutSpaces(name).toLower();
-    if (fromKey)
-        *fromKey = false;
-    if (text.isEmpty())
-        return 0;
+    if (fromKey) *fromKey = false;
+    if (text.isEmpty()) return 0;
     for (const TypeWord& w : typeWords) {
         if (text.contains(QString::fromUtf8(w.word))) {
-            if (w.type == 0 && fromKey)
-                *fromKey = true;
+            if (w.type == 0 && fromKey) *fromKey = true;
             return w.type;
         }
     }
     // The bank's own codes in a type column.
     bool number = false;
     const int code = text.toInt(&number);
-    if (number && (code == 11 || code == 14 || code == 31 || code == 22 || code == 64 || code == 70
-                   || code == 72 || code == 73 || code == 74))
+    if (number && (code == 11 || code == 14 || code == 31 || code == 22 || code == 64 || code == 70 ||
+                   code == 72 || code == 73 || code == 74))
         return code;
     return 0;
 }
@@ -61,39 +58,52 @@ int typeFromName(const QString& name, bool* fromKey)
 QString typeName(int type)
 {
     switch (type) {
-    case 11: return QStringLiteral("单选题");
-    case 14: return QStringLiteral("多选题");
-    case 22: return QStringLiteral("名词解释");
-    case 31: return QStringLiteral("判断题");
-    case 64: return QStringLiteral("综合");
-    case 70: return QStringLiteral("案例分析");
-    case 72: return QStringLiteral("简答");
-    case 73: return QStringLiteral("论述");
-    case 74: return QStringLiteral("计算");
-    default: return QStringLiteral("未知题型");
+    case 11:
+        return QStringLiteral("单选题");
+    case 14:
+        return QStringLiteral("多选题");
+    case 22:
+        return QStringLiteral("名词解释");
+    case 31:
+        return QStringLiteral("判断题");
+    case 64:
+        return QStringLiteral("综合");
+    case 70:
+        return QStringLiteral("案例分析");
+    case 72:
+        return QStringLiteral("简答");
+    case 73:
+        return QStringLiteral("论述");
+    case 74:
+        return QStringLiteral("计算");
+    default:
+        return QStringLiteral("未知题型");
     }
 }
 
-bool isChoiceType(int type) { return type == 11 || type == 14; }
+bool isChoiceType(int type)
+{
+    return type == 11 || type == 14;
+}
 
-bool isSelfAssessedType(int type) { return type != 0 && !isChoiceType(type) && type != 31; }
+bool isSelfAssessedType(int type)
+{
+    return type != 0 && !isChoiceType(type) && type != 31;
+}
 
 QString normalizedKey(const QString& text, bool* isJudgement)
 {
-    if (isJudgement)
-        *isJudgement = false;
+    if (isJudgement) *isJudgement = false;
     const QString t = withoutSpaces(text);
-    if (t.isEmpty())
-        return {};
-    static const QStringList right = {QStringLiteral("√"), QStringLiteral("✓"), QStringLiteral("✔"),
-                                      QStringLiteral("对"), QStringLiteral("正确"), QStringLiteral("T"),
+    if (t.isEmpty()) return {};
+    static const QStringList right = {QStringLiteral("√"),    QStringLiteral("✓"),    QStringLiteral("✔"),
+                                      QStringLiteral("对"),   QStringLiteral("正确"), QStringLiteral("T"),
                                       QStringLiteral("true"), QStringLiteral("True")};
-    static const QStringList wrong = {QStringLiteral("×"), QStringLiteral("✗"), QStringLiteral("✘"),
-                                      QStringLiteral("X"), QStringLiteral("错"), QStringLiteral("错误"),
+    static const QStringList wrong = {QStringLiteral("×"), QStringLiteral("✗"),     QStringLiteral("✘"),
+                                      QStringLiteral("X"), QStringLiteral("错"),    QStringLiteral("错误"),
                                       QStringLiteral("F"), QStringLiteral("false"), QStringLiteral("False")};
     if (right.contains(t) || wrong.contains(t)) {
-        if (isJudgement)
-            *isJudgement = true;
+        if (isJudgement) *isJudgement = true;
         return right.contains(t) ? QStringLiteral("A") : QStringLiteral("B");
     }
     QString letters;
@@ -105,8 +115,7 @@ QString normalizedKey(const QString& text, bool* isJudgement)
             c = QChar(c.unicode() - 0xFF41 + 'a');
         c = c.toUpper();
         if (c >= QLatin1Char('A') && c <= QLatin1Char('G')) {
-            if (!letters.contains(c))
-                letters += c;
+            if (!letters.contains(c)) letters += c;
         } else if (!QStringLiteral("、,，;；/").contains(c)) {
             return {};
         }
@@ -156,24 +165,20 @@ void finishQuestions(ImportResult& result)
                 problem(QStringLiteral("没有答案"));
             else if (key.isEmpty() || judgement)
                 problem(QStringLiteral("答案“%1”无法识别").arg(raw));
-            if (judgement)
-                key.clear();
-            if (q.options.isEmpty())
-                problem(QStringLiteral("选择题没有选项"));
+            if (judgement) key.clear();
+            if (q.options.isEmpty()) problem(QStringLiteral("选择题没有选项"));
             if (!key.isEmpty()) {
                 QString missing;
                 for (QChar c : key) {
                     const bool found = std::any_of(q.options.begin(), q.options.end(),
                                                    [c](const ImportedOption& o) { return o.letter == c; });
-                    if (!found)
-                        missing += c;
+                    if (!found) missing += c;
                 }
                 if (!missing.isEmpty() && !q.options.isEmpty())
                     problem(QStringLiteral("答案中的 %1 没有对应的选项").arg(missing));
                 if (q.type == 11 && key.size() > 1)
                     problem(QStringLiteral("单选题的答案有 %1 个字母").arg(key.size()));
-                if (q.type == 14 && key.size() == 1)
-                    problem(QStringLiteral("多选题的答案只有一个字母"));
+                if (q.type == 14 && key.size() == 1) problem(QStringLiteral("多选题的答案只有一个字母"));
             }
             for (int k = 0; k < q.options.size(); ++k) {
                 const QChar expected(QLatin1Char('A').unicode() + k);

@@ -5,16 +5,17 @@
 #include <QString>
 #include <QVector>
 
-namespace qiming {
+namespace qiming
+{
 
 struct ImportedOption {
-    QChar letter;  // as written in the file, 'A'..'G'
+    QChar letter; // as written in the file, 'A'..'G'
     QString text;
 };
 
 struct ImportedQuestion {
-    int type = 0;        // the bank's type code (11, 14, 31, 22, 70, 72, 73, 74); 0 until
-                         // finishQuestions when only the key can tell
+    int type = 0; // the bank's type code (11, 14, 31, 22, 70, 72, 73, 74); 0 until
+                  // finishQuestions when only the key can tell
     QString stem;
     QVector<ImportedOption> options;
     QString key;         // as written until finishQuestions, then as the bank stores it
@@ -24,7 +25,7 @@ struct ImportedQuestion {
 };
 
 struct ImportProblem {
-    int question = 0;  // 1-based position in the questions; 0 for the file as a whole
+    int question = 0; // 1-based position in the questions; 0 for the file as a whole
     QString text;
 };
 

@@ -8,13 +8,15 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
-#include <optional>
 
-namespace qiming {
+namespace qiming
+{
 
-namespace {
+namespace
+{
 
 const QString damaged = QStringLiteral("文件已损坏，无法读取（%1）。");
 
@@ -23,15 +25,16 @@ struct Refusal {
     QString message;
 };
 
-class Package {
+class Package
+{
 public:
     Package(const QString& path, const ZipLimits& limits) : zip_(path), limits_(limits)
     {
-        if (!zip_.open(QuaZip::mdUnzip))
-            throw Refusal{damaged.arg(QStringLiteral("不是有效的压缩文档"))};
+        if (!zip_.open(QuaZip::mdUnzip)) throw Refusal{damaged.arg(QStringLiteral("不是有效的压缩文档"))};
         const QList<QuaZipFileInfo64> infos = zip_.getFileInfoList64();
         if (infos.size() > limits.entries)
-            throw Refusal{QStringLiteral("文档内的部件过多（%1 个），可能是恶意构造的文件，已拒绝。").arg(infos.size())};
+            throw Refusal{QStringLiteral("文档内的部件过多（%1 个），可能是恶意构造的文件，已拒绝。")
+                              .arg(infos.size())};
         qint64 total = 0;
         for (const QuaZipFileInfo64& info : infos) {
             if (info.flags & 1)
@@ -46,7 +49,8 @@ public:
             sizes_[info.name] = size;
         }
         if (total > limits.totalBytes)
-            throw Refusal{QStringLiteral("文档解压后过大（%1 MB），可能是压缩炸弹，已拒绝。").arg(total >> 20)};
+            throw Refusal{
+                QStringLiteral("文档解压后过大（%1 MB），可能是压缩炸弹，已拒绝。").arg(total >> 20)};
     }
 
     bool has(const QString& name) const { return sizes_.count(name) > 0; }
@@ -70,9 +74,9 @@ public:
             throw Refusal{damaged.arg(QStringLiteral("无法解压 %1").arg(name))};
         const QByteArray bytes = file.read(found->second + 1);
         if (bytes.size() > found->second)
-            throw Refusal{QStringLiteral("文档内的“%1”比声明的更大，可能是恶意构造的文件，已拒绝。").arg(name)};
-        if (file.getZipError() != UNZ_OK)
-            throw Refusal{damaged.arg(QStringLiteral("无法解压 %1").arg(name))};
+            throw Refusal{
+                QStringLiteral("文档内的“%1”比声明的更大，可能是恶意构造的文件，已拒绝。").arg(name)};
+        if (file.getZipError() != UNZ_OK) throw Refusal{damaged.arg(QStringLiteral("无法解压 %1").arg(name))};
         return bytes;
     }
 
@@ -85,7 +89,8 @@ private:
 void checkXml(const QXmlStreamReader& xml, const QString& part)
 {
     if (xml.hasError())
-        throw Refusal{damaged.arg(QStringLiteral("%1 的 XML 有错误：第 %2 行").arg(part).arg(xml.lineNumber()))};
+        throw Refusal{
+            damaged.arg(QStringLiteral("%1 的 XML 有错误：第 %2 行").arg(part).arg(xml.lineNumber()))};
 }
 
 // Paragraphs and tables of a Word or OpenDocument text body. Both formats nest the same way:
@@ -97,7 +102,8 @@ struct BodyNames {
 
 // Word keeps the numbers of numbered paragraphs ("1." before a question, "A." before an option)
 // out of the text: they come from the numbering definitions, level by level.
-class WordNumbering {
+class WordNumbering
+{
 public:
     void read(const QByteArray& bytes)
     {
@@ -106,8 +112,7 @@ public:
         int level = -1;
         while (!xml.atEnd()) {
             xml.readNext();
-            if (!xml.isStartElement())
-                continue;
+            if (!xml.isStartElement()) continue;
             const QStringView name = xml.name();
             const QString val = xml.attributes().value(QStringLiteral("w:val")).toString();
             if (name == QLatin1String("abstractNum")) {
@@ -119,7 +124,8 @@ public:
                 abstractOf_[numId] = val;
             } else if (name == QLatin1String("lvlOverride") && !numId.isEmpty()) {
                 level = xml.attributes().value(QStringLiteral("w:ilvl")).toInt();
-            } else if (name == QLatin1String("startOverride") && !numId.isEmpty() && level >= 0 && level < 9) {
+            } else if (name == QLatin1String("startOverride") && !numId.isEmpty() && level >= 0 &&
+                       level < 9) {
                 restarts_[numId][level] = val.toInt();
             } else if (name == QLatin1String("lvl") && numId.isEmpty()) {
                 level = xml.attributes().value(QStringLiteral("w:ilvl")).toInt();
@@ -140,8 +146,7 @@ public:
     QString next(const QString& numId, int level)
     {
         const auto abstract = abstractOf_.find(numId);
-        if (abstract == abstractOf_.end() || level < 0 || level >= 9)
-            return {};
+        if (abstract == abstractOf_.end() || level < 0 || level >= 9) return {};
         // Lists of one definition continue each other's numbers unless a list restarts them,
         // as a restarted list of options does at every question.
         auto& levels = levels_[abstract->second];
@@ -158,8 +163,12 @@ public:
         counters[level] = counters[level] == 0 ? levels[level].start : counters[level] + 1;
         QString label = levels[level].text;
         for (int l = 0; l <= level; ++l)
-            label.replace(QStringLiteral("%%1").arg(l + 1), formatted(levels[l].format, qMax(counters[l], levels[l].start)));
-        return levels[level].format == QLatin1String("bullet") || levels[level].format == QLatin1String("none") ? QString() : label;
+            label.replace(QStringLiteral("%%1").arg(l + 1),
+                          formatted(levels[l].format, qMax(counters[l], levels[l].start)));
+        return levels[level].format == QLatin1String("bullet") ||
+                       levels[level].format == QLatin1String("none")
+                   ? QString()
+                   : label;
     }
 
 private:
@@ -176,12 +185,11 @@ private:
         }
         if (format.startsWith(QLatin1String("chinese")) || format.startsWith(QLatin1String("ideograph"))) {
             static const QString digits = QStringLiteral("零一二三四五六七八九");
-            if (n >= 1 && n <= 10)
-                return n == 10 ? QStringLiteral("十") : QString(digits.at(n));
-            if (n < 20)
-                return QStringLiteral("十") + digits.at(n - 10);
+            if (n >= 1 && n <= 10) return n == 10 ? QStringLiteral("十") : QString(digits.at(n));
+            if (n < 20) return QStringLiteral("十") + digits.at(n - 10);
             if (n < 100)
-                return QString(digits.at(n / 10)) + QStringLiteral("十") + (n % 10 ? QString(digits.at(n % 10)) : QString());
+                return QString(digits.at(n / 10)) + QStringLiteral("十") +
+                       (n % 10 ? QString(digits.at(n % 10)) : QString());
         }
         return QString::number(n);
     }
@@ -206,7 +214,8 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
     while (!xml.atEnd()) {
         xml.readNext();
         const QString name = xml.name().toString();
-        if (xml.isStartElement() && numbering && (name == QLatin1String("numId") || name == QLatin1String("ilvl"))) {
+        if (xml.isStartElement() && numbering &&
+            (name == QLatin1String("numId") || name == QLatin1String("ilvl"))) {
             // Inside the paragraph's properties, which are otherwise skipped.
             const QString val = xml.attributes().value(QStringLiteral("w:val")).toString();
             if (name == QLatin1String("numId"))
@@ -246,8 +255,7 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
                 if (numbering && !numId.isEmpty() && numId != QLatin1String("0"))
                     paragraph.prepend(numbering->next(numId, numLevel));
                 if (tableDepth > 0) {
-                    if (!cellText.isEmpty())
-                        cellText += QLatin1Char('\n');
+                    if (!cellText.isEmpty()) cellText += QLatin1Char('\n');
                     cellText += paragraph;
                 } else {
                     out.lines << paragraph;
@@ -263,8 +271,8 @@ void readBody(const QByteArray& bytes, const QString& part, const BodyNames& nam
             } else if (name == names.table) {
                 --tableDepth;
             }
-        } else if (xml.isCharacters() && skipDepth == 0 && paragraphDepth > 0
-                   && (names.text.isEmpty() || textDepth > 0)) {
+        } else if (xml.isCharacters() && skipDepth == 0 && paragraphDepth > 0 &&
+                   (names.text.isEmpty() || textDepth > 0)) {
             paragraph += xml.text();
         }
     }
@@ -279,8 +287,15 @@ void readDocx(Package& package, DocumentContent& out)
     // w:t holds the text; field codes (w:instrText) and deleted text (w:delText) are not text,
     // and tab stops in paragraph properties are no tabs.
     readBody(package.read(QStringLiteral("word/document.xml")), QStringLiteral("word/document.xml"),
-             {QStringLiteral("p"), {}, QStringLiteral("t"), QStringLiteral("tab"), QStringLiteral("br"), {},
-              QStringLiteral("tbl"), QStringLiteral("tr"), QStringLiteral("tc"),
+             {QStringLiteral("p"),
+              {},
+              QStringLiteral("t"),
+              QStringLiteral("tab"),
+              QStringLiteral("br"),
+              {},
+              QStringLiteral("tbl"),
+              QStringLiteral("tr"),
+              QStringLiteral("tc"),
               {QStringLiteral("pPr"), QStringLiteral("rPr"), QStringLiteral("tblPr"), QStringLiteral("trPr"),
                QStringLiteral("tcPr")}},
              out, &numbering);
@@ -289,9 +304,16 @@ void readDocx(Package& package, DocumentContent& out)
 void readOdt(Package& package, DocumentContent& out)
 {
     readBody(package.read(QStringLiteral("content.xml")), QStringLiteral("content.xml"),
-             {QStringLiteral("p"), QStringLiteral("h"), {}, QStringLiteral("tab"), QStringLiteral("line-break"),
-              QStringLiteral("s"), QStringLiteral("table"), QStringLiteral("table-row"),
-              QStringLiteral("table-cell"), {QStringLiteral("note"), QStringLiteral("annotation")}},
+             {QStringLiteral("p"),
+              QStringLiteral("h"),
+              {},
+              QStringLiteral("tab"),
+              QStringLiteral("line-break"),
+              QStringLiteral("s"),
+              QStringLiteral("table"),
+              QStringLiteral("table-row"),
+              QStringLiteral("table-cell"),
+              {QStringLiteral("note"), QStringLiteral("annotation")}},
              out);
 }
 
@@ -302,8 +324,7 @@ bool rowIsEmpty(const QStringList& row)
 
 void addRow(DocumentContent& out, const QStringList& row, const ZipLimits& limits)
 {
-    if (rowIsEmpty(row))
-        return; // a sheet of a million empty rows costs nothing
+    if (rowIsEmpty(row)) return; // a sheet of a million empty rows costs nothing
     if (out.sheetRows.size() >= limits.rows)
         throw Refusal{QStringLiteral("表格超过 %1 行，请分成几个文件导入。").arg(limits.rows)};
     out.sheetRows << row;
@@ -314,11 +335,9 @@ int columnOfReference(QStringView reference)
 {
     int column = 0;
     for (QChar c : reference) {
-        if (!c.isLetter())
-            break;
+        if (!c.isLetter()) break;
         column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
-        if (column > 16384)
-            return -1;
+        if (column > 16384) return -1;
     }
     return column - 1;
 }
@@ -332,8 +351,7 @@ QString firstSheetPart(Package& package)
         while (!xml.atEnd() && relationId.isEmpty()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet")) {
                 for (const QXmlStreamAttribute& a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        relationId = a.value().toString();
+                    if (a.name() == QLatin1String("id")) relationId = a.value().toString();
             }
         }
         checkXml(xml, QStringLiteral("xl/workbook.xml"));
@@ -342,12 +360,12 @@ QString firstSheetPart(Package& package)
     if (!relationId.isEmpty() && package.has(relations)) {
         QXmlStreamReader xml(package.read(relations));
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Relationship")
-                && xml.attributes().value(QStringLiteral("Id")) == relationId) {
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                xml.name() == QLatin1String("Relationship") &&
+                xml.attributes().value(QStringLiteral("Id")) == relationId) {
                 QString target = xml.attributes().value(QStringLiteral("Target")).toString();
                 target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-                if (package.has(target))
-                    return target;
+                if (package.has(target)) return target;
             }
         }
         checkXml(xml, relations);
@@ -409,8 +427,7 @@ void readXlsx(Package& package, DocumentContent& out, const ZipLimits& limits)
                 }
                 while (row.size() < column)
                     row << QString();
-                if (row.size() == column)
-                    row << value;
+                if (row.size() == column) row << value;
             } else if (xml.name() == QLatin1String("row")) {
                 addRow(out, row, limits);
             }
@@ -434,17 +451,19 @@ void readOds(Package& package, DocumentContent& out, const ZipLimits& limits)
                 ++tables;
             } else if (name == QLatin1String("table-row")) {
                 row.clear();
-                rowRepeat = qMax(1, xml.attributes().value(QStringLiteral("table:number-rows-repeated")).toInt());
+                rowRepeat =
+                    qMax(1, xml.attributes().value(QStringLiteral("table:number-rows-repeated")).toInt());
             } else if (name == QLatin1String("table-cell") || name == QLatin1String("covered-table-cell")) {
                 inCell = true;
                 paragraphs = 0;
                 cellText.clear();
-                cellRepeat = qMax(1, xml.attributes().value(QStringLiteral("table:number-columns-repeated")).toInt());
+                cellRepeat =
+                    qMax(1, xml.attributes().value(QStringLiteral("table:number-columns-repeated")).toInt());
             } else if (name == QLatin1String("p") && inCell) {
-                if (paragraphs++ > 0)
-                    cellText += QLatin1Char('\n');
+                if (paragraphs++ > 0) cellText += QLatin1Char('\n');
             } else if (name == QLatin1String("s") && inCell) {
-                cellText += QString(qBound(1, xml.attributes().value(QStringLiteral("text:c")).toInt(), 1000), QLatin1Char(' '));
+                cellText += QString(qBound(1, xml.attributes().value(QStringLiteral("text:c")).toInt(), 1000),
+                                    QLatin1Char(' '));
             } else if (name == QLatin1String("line-break") && inCell) {
                 cellText += QLatin1Char('\n');
             }
@@ -465,8 +484,7 @@ void readOds(Package& package, DocumentContent& out, const ZipLimits& limits)
             cellText += xml.text();
         }
     }
-    if (tables < 2)
-        checkXml(xml, QStringLiteral("content.xml"));
+    if (tables < 2) checkXml(xml, QStringLiteral("content.xml"));
 }
 
 bool isEncryptedOdf(Package& package)

@@ -9,13 +9,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace qiming {
+namespace qiming
+{
 
 struct DocumentContent {
-    QStringList lines;  // paragraphs in order; a table row is one line of tab-separated cells
+    QStringList lines;   // paragraphs in order; a table row is one line of tab-separated cells
     TableRows tableRows; // every table row, for documents that hold their questions in a table
     TableRows sheetRows; // the first sheet of a spreadsheet
-    QString error;      // a message for the candidate when the file cannot be read
+    QString error;       // a message for the candidate when the file cannot be read
 };
 
 // `suffix` is "docx", "odt", "xlsx" or "ods".
@@ -27,7 +28,7 @@ struct ZipLimits {
     qint64 totalBytes = 256ll << 20; // all parts uncompressed
     int ratio = 200;                 // uncompressed : compressed of a part bigger than 1 MiB
     int entries = 10000;
-    int rows = 100000;               // non-empty rows of a sheet
+    int rows = 100000; // non-empty rows of a sheet
 };
 DocumentContent readOfficeDocument(const QString& path, const QString& suffix, const ZipLimits& limits);
 

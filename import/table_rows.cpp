@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-namespace qiming {
+namespace qiming
+{
 
 TableRows parseDelimited(const QString& text, QChar separator)
 {
@@ -42,20 +43,19 @@ TableRows parseDelimited(const QString& text, QChar separator)
         } else if (c == separator) {
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
             endRow();
         } else {
             field += c;
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !field.isEmpty() || !row.isEmpty())
-        endRow();
+    if (fieldStarted || !field.isEmpty() || !row.isEmpty()) endRow();
     return rows;
 }
 
-namespace {
+namespace
+{
 
 QString headerKey(const QString& cell)
 {
@@ -67,8 +67,7 @@ QString headerKey(const QString& cell)
 bool containsAny(const QString& text, std::initializer_list<const char*> words)
 {
     for (const char* w : words)
-        if (text.contains(QString::fromUtf8(w)))
-            return true;
+        if (text.contains(QString::fromUtf8(w))) return true;
     return false;
 }
 
@@ -77,8 +76,7 @@ int optionIndex(const QString& key)
 {
     static const QRegularExpression re(QStringLiteral("^(?:选项|option|choice)?([a-g1-7])(?:选项|项)?$"));
     const auto m = re.match(key);
-    if (!m.hasMatch())
-        return -1;
+    if (!m.hasMatch()) return -1;
     const QChar c = m.captured(1).at(0);
     return c.isDigit() ? c.digitValue() - 1 : c.unicode() - 'a';
 }
@@ -96,8 +94,7 @@ TableColumns guessColumns(const QStringList& header)
     QVector<int> byLetter(7, -1);
     for (int i = 0; i < header.size(); ++i) {
         const QString key = headerKey(header.at(i));
-        if (key.isEmpty())
-            continue;
+        if (key.isEmpty()) continue;
         // "答案解析" is an explanation, "题型" no stem: the more specific words go first.
         int* slot = nullptr;
         if (containsAny(key, {"解析", "explanation", "analysis", "说明"}))
@@ -109,19 +106,16 @@ TableColumns guessColumns(const QStringList& header)
         else if (containsAny(key, {"章节", "章", "chapter", "section"}))
             slot = &columns.chapter;
         else if (const int option = optionIndex(key); option >= 0) {
-            if (byLetter[option] < 0)
-                byLetter[option] = i;
+            if (byLetter[option] < 0) byLetter[option] = i;
             continue;
         } else if (containsAny(key, {"选项", "options", "choices"}))
             slot = &columns.options;
         else if (containsAny(key, {"题干", "题目", "试题", "问题", "question", "stem"}))
             slot = &columns.stem;
-        if (slot && *slot < 0)
-            *slot = i;
+        if (slot && *slot < 0) *slot = i;
     }
     for (int column : byLetter) {
-        if (column < 0)
-            break;
+        if (column < 0) break;
         columns.optionColumns << column;
     }
     return columns;
@@ -136,7 +130,8 @@ ImportResult questionsFromRows(const TableRows& rows)
     }
     const TableColumns columns = guessColumns(rows.first());
     if (!columns.usable()) {
-        result.error = QStringLiteral("表格的第一行没有“题干”（或“题目”“question”）这一列，无法认出各列的内容。");
+        result.error =
+            QStringLiteral("表格的第一行没有“题干”（或“题目”“question”）这一列，无法认出各列的内容。");
         return result;
     }
     for (int r = 1; r < rows.size(); ++r) {
@@ -152,12 +147,12 @@ ImportResult questionsFromRows(const TableRows& rows)
         q.source = QStringLiteral("第%1行").arg(r + 1);
         for (int k = 0; k < columns.optionColumns.size(); ++k) {
             const QString text = cell(row, columns.optionColumns[k]);
-            if (!text.isEmpty())
-                q.options.push_back({QChar('A' + k), text});
+            if (!text.isEmpty()) q.options.push_back({QChar('A' + k), text});
         }
         if (columns.options >= 0) {
             // All options in one cell, on one line or one per line.
-            for (const QString& line : cell(row, columns.options).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            for (const QString& line :
+                 cell(row, columns.options).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 q.options += splitOptions(line.trimmed());
         }
         result.questions.push_back(q);

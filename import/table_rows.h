@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
-namespace qiming {
+namespace qiming
+{
 
 using TableRows = QVector<QStringList>;
 

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-namespace qiming {
+namespace qiming
+{
 
 struct DecodedText {
     QString text;

@@ -1,13 +1,17 @@
 #include "import/text_layout.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 
-namespace qiming {
+namespace qiming
+{
 
-namespace {
+namespace
+{
 
 using RE = QRegularExpression;
 
@@ -18,7 +22,7 @@ const QString cnNumber = QStringLiteral("[一二三四五六七八九十百零�
 const RE& typeHeadingRe()
 {
     // "一、单项选择题（每题1分，共20分）", "判断题：", "（二）多选题"
-    static const RE re(QStringLiteral("^(?:%1\\s*%2|[（(]%1[)）])?\\s*(\\S{2,8}?题|名词解释|案例分析)"
+    static const RE re(QStringLiteral("^(?:%1\\s*%2|[（(]%1[)）])?\\s*([\\x{4E00}-\\x{9FFF}]{1,8}?题|名词解释|案例分析)"
                                       "\\s*(?:[（(][^)）]*[)）])?\\s*[:：]?$")
                            .arg(cnNumber, sep));
     return re;
@@ -33,19 +37,22 @@ const RE& chapterRe()
 const RE& numberRe()
 {
     // "12．" "12、" "12." "（12）" "(12)" followed by the stem; "12.5" is no number.
-    static const RE re(QStringLiteral("^(?:([0-9０-９]{1,4})\\s*(?:[．、]|\\.(?![0-9]))|[（(]([0-9０-９]{1,4})[)）])\\s*(.*)$"));
+    static const RE re(QStringLiteral(
+        "^(?:([0-9０-９]{1,4})\\s*(?:[．、]|\\.(?![0-9]))|[（(]([0-9０-９]{1,4})[)）])\\s*(.*)$"));
     return re;
 }
 
 const RE& keyRe()
 {
-    static const RE re(QStringLiteral("^(?:【\\s*(?:正确|参考)?答案\\s*】|(?:正确|参考|标准)?答案\\s*[:：])\\s*(.*)$"));
+    static const RE re(
+        QStringLiteral("^(?:【\\s*(?:正确|参考)?答案\\s*】|(?:正确|参考|标准)?答案\\s*[:：])\\s*(.*)$"));
     return re;
 }
 
 const RE& explanationRe()
 {
-    static const RE re(QStringLiteral("^(?:【\\s*(?:答案)?解析\\s*】|(?:答案)?解析\\s*[:：]|【\\s*分析\\s*】)\\s*(.*)$"));
+    static const RE re(
+        QStringLiteral("^(?:【\\s*(?:答案)?解析\\s*】|(?:答案)?解析\\s*[:：]|【\\s*分析\\s*】)\\s*(.*)$"));
     return re;
 }
 
@@ -73,8 +80,7 @@ int numberValue(const QString& digits)
 
 QChar asciiLetter(QChar c)
 {
-    if (c.unicode() >= 0xFF21 && c.unicode() <= 0xFF27)
-        return QChar(c.unicode() - 0xFF21 + 'A');
+    if (c.unicode() >= 0xFF21 && c.unicode() <= 0xFF27) return QChar(c.unicode() - 0xFF21 + 'A');
     return c;
 }
 
@@ -87,10 +93,8 @@ QString trimmedLine(QString line)
 
 void appendText(QString& field, const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    if (!field.isEmpty())
-        field += QLatin1Char('\n');
+    if (text.isEmpty()) return;
+    if (!field.isEmpty()) field += QLatin1Char('\n');
     field += text;
 }
 
@@ -99,7 +103,7 @@ enum class Field { Stem, Option, Key, Explanation };
 struct Parsed {
     ImportedQuestion question;
     int number = 0;
-    int section = 0;       // index of the type heading above it
+    int section = 0;        // index of the type heading above it
     bool bracketed = false; // numbered "（1）"
 };
 
@@ -111,8 +115,10 @@ struct KeyEntry {
 // "1-5 BCADB 6-10 ABCDA", "1.B 2.C", "11．ABD 12．BC", "1~3：√×√"
 QVector<KeyEntry> keyBlockEntries(const QString& line)
 {
-    static const RE range(QStringLiteral("(\\d{1,4})\\s*[-~－—～]\\s*(\\d{1,4})\\s*[:：.．、]?\\s*((?:[A-Ga-gＡ-Ｇ√×✓✗对错]+[ \\t]*)+)"));
-    static const RE single(QStringLiteral("(\\d{1,4})\\s*[:：.．、)）]?\\s*([A-Ga-gＡ-Ｇ]+|√|×|✓|✗|正确|错误|对|错)"));
+    static const RE range(QStringLiteral(
+        "(\\d{1,4})\\s*[-~－—～]\\s*(\\d{1,4})\\s*[:：.．、]?\\s*((?:[A-Ga-gＡ-Ｇ√×✓✗对错]+[ \\t]*)+)"));
+    static const RE single(
+        QStringLiteral("(\\d{1,4})\\s*[:：.．、)）]?\\s*([A-Ga-gＡ-Ｇ]+|√|×|✓|✗|正确|错误|对|错)"));
     QVector<KeyEntry> out;
     int at = 0;
     while (at < line.size()) {
@@ -122,7 +128,8 @@ QVector<KeyEntry> keyBlockEntries(const QString& line)
             const int from = r.captured(1).toInt();
             const int to = r.captured(2).toInt();
             // "BCADB" one letter each, or "AB ABC BD AC ABCD" one group each.
-            QStringList keys = r.captured(3).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            QStringList keys =
+                r.captured(3).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
             if (keys.size() == 1 && keys.first().size() == to - from + 1) {
                 const QString all = keys.first();
                 keys.clear();
@@ -144,7 +151,8 @@ QVector<KeyEntry> keyBlockEntries(const QString& line)
     return out;
 }
 
-class TextParser {
+class TextParser
+{
 public:
     ImportResult run(const QString& text)
     {
@@ -162,8 +170,7 @@ public:
 private:
     void readLine(const QString& line, int lineNumber)
     {
-        if (line.isEmpty())
-            return;
+        if (line.isEmpty()) return;
         if (inKeyBlock_) {
             readKeyBlockLine(line);
             return;
@@ -173,8 +180,7 @@ private:
             chapter_ = line;
             return;
         }
-        if (readTypeHeading(line))
-            return;
+        if (readTypeHeading(line)) return;
         if (const auto m = keyBlockRe().match(line); m.hasMatch() && startsKeyBlock(line, m.captured(1))) {
             close();
             inKeyBlock_ = true;
@@ -197,19 +203,16 @@ private:
             readBody(m.captured(3));
             return;
         }
-        if (current_)
-            readBody(line);
+        if (current_) readBody(line);
     }
 
     bool readTypeHeading(const QString& line)
     {
         const auto m = typeHeadingRe().match(line);
-        if (!m.hasMatch())
-            return false;
+        if (!m.hasMatch()) return false;
         bool fromKey = false;
         const int type = typeFromName(m.captured(1), &fromKey);
-        if (type == 0 && !fromKey)
-            return false;
+        if (type == 0 && !fromKey) return false;
         close();
         ++section_;
         sectionType_ = type;
@@ -220,32 +223,24 @@ private:
     // key yet is that question's key field.
     bool startsKeyBlock(const QString& line, const QString& rest) const
     {
-        if (!keyBlockEntries(rest).isEmpty())
-            return true;
-        if (!rest.isEmpty())
-            return false;
-        if (!current_ || !current_->question.key.isEmpty())
-            return true;
-        return !line.contains(QLatin1Char(':')) && !line.contains(QStringLiteral("："))
-            && !line.startsWith(QStringLiteral("答案"));
+        if (!keyBlockEntries(rest).isEmpty()) return true;
+        if (!rest.isEmpty()) return false;
+        if (!current_ || !current_->question.key.isEmpty()) return true;
+        return !line.contains(QLatin1Char(':')) && !line.contains(QStringLiteral("：")) &&
+               !line.startsWith(QStringLiteral("答案"));
     }
 
     // A numbered line starts a question unless it reads as a numbered point inside the open one
     // ("（1）" sub-items of a case, "2." paragraphs of a model answer).
     bool startsQuestion(const QRegularExpressionMatch& m) const
     {
-        if (!current_)
-            return true;
+        if (!current_) return true;
         const bool bracketed = m.captured(1).isEmpty();
         const int number = numberValue(bracketed ? m.captured(2) : m.captured(1));
-        if (bracketed != current_->bracketed)
-            return false;
-        if (number == current_->number + 1)
-            return true;
-        if (number <= current_->number)
-            return false;
-        if (field_ == Field::Explanation || field_ == Field::Key)
-            return true;
+        if (bracketed != current_->bracketed) return false;
+        if (number == current_->number + 1) return true;
+        if (number <= current_->number) return false;
+        if (field_ == Field::Explanation || field_ == Field::Key) return true;
         return !current_->question.options.isEmpty() || !current_->question.key.isEmpty();
     }
 
@@ -256,15 +251,15 @@ private:
             // "答案：B 解析：……" on one line
             QString rest = m.captured(1);
             QString explanation;
-            const int cut = rest.indexOf(QRegularExpression(QStringLiteral("【\\s*(?:答案)?解析\\s*】|(?:答案)?解析\\s*[:：]")));
+            const int cut = rest.indexOf(
+                QRegularExpression(QStringLiteral("【\\s*(?:答案)?解析\\s*】|(?:答案)?解析\\s*[:：]")));
             if (cut >= 0) {
                 explanation = rest.mid(cut);
                 rest = rest.left(cut).trimmed();
             }
             q.key = rest;
             field_ = Field::Key;
-            if (!explanation.isEmpty())
-                readBody(explanation);
+            if (!explanation.isEmpty()) readBody(explanation);
             return;
         }
         if (const auto m = explanationRe().match(line); m.hasMatch()) {
@@ -274,26 +269,34 @@ private:
         }
         if (field_ == Field::Stem || field_ == Field::Option) {
             const QVector<ImportedOption> options = splitOptions(line);
-            const QChar next = q.options.isEmpty() ? QLatin1Char('A') : QChar(q.options.last().letter.unicode() + 1);
-            if (!options.isEmpty() && options.first().letter >= next
-                && (options.first().letter == QLatin1Char('A') || !q.options.isEmpty())) {
+            const QChar next =
+                q.options.isEmpty() ? QLatin1Char('A') : QChar(q.options.last().letter.unicode() + 1);
+            if (!options.isEmpty() && options.first().letter >= next &&
+                (options.first().letter == QLatin1Char('A') || !q.options.isEmpty())) {
                 q.options += options;
                 field_ = Field::Option;
                 return;
             }
         }
         switch (field_) {
-        case Field::Stem: appendText(q.stem, line); break;
-        case Field::Option: q.options.last().text += QLatin1Char('\n') + line; break;
-        case Field::Key: appendText(q.key, line); break;
-        case Field::Explanation: appendText(q.explanation, line); break;
+        case Field::Stem:
+            appendText(q.stem, line);
+            break;
+        case Field::Option:
+            q.options.last().text += QLatin1Char('\n') + line;
+            break;
+        case Field::Key:
+            appendText(q.key, line);
+            break;
+        case Field::Explanation:
+            appendText(q.explanation, line);
+            break;
         }
     }
 
     void readKeyBlockLine(const QString& line)
     {
-        if (line.isEmpty())
-            return;
+        if (line.isEmpty()) return;
         if (const auto m = typeHeadingRe().match(line); m.hasMatch()) {
             bool fromKey = false;
             const int type = typeFromName(m.captured(1), &fromKey);
@@ -307,19 +310,24 @@ private:
             appendText(lastKeyed_->question.explanation, m.captured(1));
             return;
         }
+        if (byNumber_.isEmpty()) {
+            for (int i = 0; i < parsed_.size(); ++i)
+                byNumber_[parsed_[i].number].push_back(i);
+        }
         for (const KeyEntry& e : keyBlockEntries(line)) {
             Parsed* target = nullptr;
-            for (Parsed& p : parsed_) {
-                if (p.number != e.number || keyed_.contains(&p))
+            for (int index : byNumber_.value(e.number)) {
+                Parsed& p = parsed_[index];
+                if (keyed_.contains(index))
                     continue;
                 if (keySection_ >= 0 && p.section != keySection_ + firstSection())
                     continue;
                 target = &p;
+                keyed_.insert(index);
                 break;
             }
             if (!target)
                 continue;
-            keyed_.push_back(target);
             lastKeyed_ = target;
             if (target->question.key.isEmpty())
                 target->question.key = e.key;
@@ -346,7 +354,8 @@ private:
     int sectionType_ = 0;
     bool inKeyBlock_ = false;
     int keySection_ = -1;
-    QVector<const Parsed*> keyed_;
+    QHash<int, QVector<int>> byNumber_; // question number -> positions, for the key block
+    QSet<int> keyed_;                   // positions the key block has answered
     Parsed* lastKeyed_ = nullptr;
 };
 
@@ -358,8 +367,7 @@ QVector<ImportedOption> splitOptions(const QString& line)
     auto it = optionStartRe().globalMatch(line);
     while (it.hasNext())
         starts.push_back(it.next());
-    if (starts.isEmpty() || starts.first().capturedStart() != 0)
-        return {};
+    if (starts.isEmpty() || starts.first().capturedStart() != 0) return {};
     // A line that spaces its options apart ("A．甲 B．乙") starts options only after a space, so
     // "甲与B.C公司" stays one option; "A)甲B)乙" has no spaces to go by.
     auto afterSpace = [&](const QRegularExpressionMatch& m) {
@@ -386,6 +394,9 @@ QVector<ImportedOption> splitOptions(const QString& line)
     return options;
 }
 
-ImportResult parseQuestionText(const QString& text) { return TextParser().run(text); }
+ImportResult parseQuestionText(const QString& text)
+{
+    return TextParser().run(text);
+}
 
 } // namespace qiming

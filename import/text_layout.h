@@ -5,7 +5,8 @@
 
 #include "import/imported_question.h"
 
-namespace qiming {
+namespace qiming
+{
 
 // Reads questions from text in that layout; the result has been through finishQuestions.
 ImportResult parseQuestionText(const QString& text);

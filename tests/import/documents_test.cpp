@@ -16,7 +16,8 @@
 
 using namespace qiming;
 
-namespace {
+namespace
+{
 
 using Parts = std::map<QString, QByteArray>;
 
@@ -46,14 +47,15 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 QByteArray docxBody(const QByteArray& inner)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
-        + inner + "</w:body></w:document>";
+           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+           inner + "</w:body></w:document>";
 }
 
 QByteArray wp(const char* text)
 {
-    return QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"420\"/></w:tabs></w:pPr><w:r><w:t>") + text
-        + "</w:t></w:r></w:p>";
+    return QByteArray(
+               "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"420\"/></w:tabs></w:pPr><w:r><w:t>") +
+           text + "</w:t></w:r></w:p>";
 }
 
 QByteArray odfContent(const QByteArray& inner)
@@ -61,8 +63,8 @@ QByteArray odfContent(const QByteArray& inner)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
-        + inner + "</office:body></office:document-content>";
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>" +
+           inner + "</office:body></office:document-content>";
 }
 
 QString keys(const ImportResult& r)
@@ -90,7 +92,8 @@ TEST(Tables, ColumnsFromChineseAndEnglishHeaders)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
         const QString header = QString::fromUtf8(c.header);
-        const TableColumns got = guessColumns(header.split(header.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',')));
+        const TableColumns got = guessColumns(
+            header.split(header.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(',')));
         EXPECT_EQ(got.stem, c.expected.stem);
         EXPECT_EQ(got.options, c.expected.options);
         EXPECT_EQ(got.key, c.expected.key);
@@ -104,14 +107,16 @@ TEST(Tables, ColumnsFromChineseAndEnglishHeaders)
 TEST(Tables, CsvWithQuotesTypesAndProblems)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("q.csv"), QStringLiteral(
-        "题干,选项A,选项B,选项C,答案,解析,题型,章节\r\n"
-        "\"甲说：\"\"我不去\"\"，\n对吗\",对,错,,A,\"第一行,第二行\",单选,第一章\r\n"
-        ",,,,,,,\r\n"
-        "哪些对,一,二,三,A、C,,多选题,第一章\r\n"
-        "合同可以口头订立,,,,√,,,第二章\r\n"
-        "简述代理,,,,代理的要件……,,简答,第二章\r\n"
-        "缺选项B,一,,三,C,,单选,第二章\r\n").toUtf8());
+    const QString path =
+        writeFile(dir, QStringLiteral("q.csv"),
+                  QStringLiteral("题干,选项A,选项B,选项C,答案,解析,题型,章节\r\n"
+                                 "\"甲说：\"\"我不去\"\"，\n对吗\",对,错,,A,\"第一行,第二行\",单选,第一章\r\n"
+                                 ",,,,,,,\r\n"
+                                 "哪些对,一,二,三,A、C,,多选题,第一章\r\n"
+                                 "合同可以口头订立,,,,√,,,第二章\r\n"
+                                 "简述代理,,,,代理的要件……,,简答,第二章\r\n"
+                                 "缺选项B,一,,三,C,,单选,第二章\r\n")
+                      .toUtf8());
     const ImportResult r = readImportFile(path);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.questions.size(), 5);
@@ -138,11 +143,14 @@ TEST(Tables, RefusesATableWithoutAStemColumn)
 TEST(Documents, DocxParagraphsAndTables)
 {
     QTemporaryDir dir;
-    const QByteArray body = wp("一、单项选择题") + wp("1．甲的行为属于") + wp("A．正当防卫")
-        + "<w:p><w:r><w:t>B．紧急</w:t></w:r><w:r><w:instrText>PAGE</w:instrText><w:t xml:space=\"preserve\">避险</w:t></w:r></w:p>"
-        + wp("答案：B") + wp("解析：见第二十一条。") + wp("二、判断题") + wp("2．甲无罪。")
-        + "<w:tbl><w:tblPr/><w:tr><w:tc><w:p><w:r><w:t>答案：×</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
-    const QString path = writeZip(dir, QStringLiteral("q.docx"), {{QStringLiteral("word/document.xml"), docxBody(body)}});
+    const QByteArray body =
+        wp("一、单项选择题") + wp("1．甲的行为属于") + wp("A．正当防卫") +
+        "<w:p><w:r><w:t>B．紧急</w:t></w:r><w:r><w:instrText>PAGE</w:instrText><w:t "
+        "xml:space=\"preserve\">避险</w:t></w:r></w:p>" +
+        wp("答案：B") + wp("解析：见第二十一条。") + wp("二、判断题") + wp("2．甲无罪。") +
+        "<w:tbl><w:tblPr/><w:tr><w:tc><w:p><w:r><w:t>答案：×</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    const QString path =
+        writeZip(dir, QStringLiteral("q.docx"), {{QStringLiteral("word/document.xml"), docxBody(body)}});
     const ImportResult r = readImportFile(path);
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.questions.size(), 2);
@@ -158,20 +166,25 @@ TEST(Documents, DocxNumberedParagraphsGetTheirNumbers)
     QTemporaryDir dir;
     const QByteArray numbering =
         "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1．\"/></w:lvl></w:abstractNum>"
-        "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperLetter\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
-        "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"chineseCounting\"/><w:lvlText w:val=\"%1、\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
+        "w:val=\"decimal\"/><w:lvlText w:val=\"%1．\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
+        "w:val=\"upperLetter\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:numFmt "
+        "w:val=\"chineseCounting\"/><w:lvlText w:val=\"%1、\"/></w:lvl></w:abstractNum>"
         "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
         "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
-        "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride></w:num>"
+        "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride "
+        "w:val=\"1\"/></w:lvlOverride></w:num>"
         "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>"
         "</w:numbering>";
     auto numbered = [](const char* numId, const char* text) {
-        return QByteArray("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + numId
-            + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+        return QByteArray("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"") + numId +
+               "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
     };
-    const QByteArray body = numbered("4", "单项选择题") + numbered("1", "甲") + numbered("2", "一") + numbered("2", "二")
-        + wp("答案：B") + numbered("1", "乙") + numbered("3", "一") + numbered("3", "二") + numbered("3", "三") + wp("答案：C");
+    const QByteArray body = numbered("4", "单项选择题") + numbered("1", "甲") + numbered("2", "一") +
+                            numbered("2", "二") + wp("答案：B") + numbered("1", "乙") + numbered("3", "一") +
+                            numbered("3", "二") + numbered("3", "三") + wp("答案：C");
     const ImportResult r = readImportFile(writeZip(dir, QStringLiteral("n.docx"),
                                                    {{QStringLiteral("word/document.xml"), docxBody(body)},
                                                     {QStringLiteral("word/numbering.xml"), numbering}}));
@@ -193,8 +206,10 @@ TEST(Documents, DocxWhoseQuestionsAreATable)
             out += QByteArray("<w:tc><w:p><w:r><w:t>") + c + "</w:t></w:r></w:p></w:tc>";
         return out + "</w:tr>";
     };
-    const QByteArray body = "<w:tbl>" + row({"题目", "选项", "答案"}) + row({"选哪个", "A．甲 B．乙", "B"}) + "</w:tbl>";
-    const ImportResult r = readImportFile(writeZip(dir, QStringLiteral("t.docx"), {{QStringLiteral("word/document.xml"), docxBody(body)}}));
+    const QByteArray body =
+        "<w:tbl>" + row({"题目", "选项", "答案"}) + row({"选哪个", "A．甲 B．乙", "B"}) + "</w:tbl>";
+    const ImportResult r = readImportFile(
+        writeZip(dir, QStringLiteral("t.docx"), {{QStringLiteral("word/document.xml"), docxBody(body)}}));
     ASSERT_EQ(r.questions.size(), 1);
     EXPECT_EQ(r.questions[0].options.size(), 2);
     EXPECT_EQ(keys(r), QStringLiteral("11:B"));
@@ -203,11 +218,13 @@ TEST(Documents, DocxWhoseQuestionsAreATable)
 TEST(Documents, OdtParagraphsWithSpansAndSpaces)
 {
     QTemporaryDir dir;
-    const QByteArray body = "<office:text><text:h>第一章<text:s/>总则</text:h>"
-                            "<text:p>1．<text:span>甲</text:span>的行为</text:p>"
-                            "<text:p>A．一<text:s text:c=\"2\"/>B．二</text:p>"
-                            "<text:p>答案：A<text:note><text:p>脚注</text:p></text:note></text:p></office:text>";
-    const ImportResult r = readImportFile(writeZip(dir, QStringLiteral("q.odt"), {{QStringLiteral("content.xml"), odfContent(body)}}));
+    const QByteArray body =
+        "<office:text><text:h>第一章<text:s/>总则</text:h>"
+        "<text:p>1．<text:span>甲</text:span>的行为</text:p>"
+        "<text:p>A．一<text:s text:c=\"2\"/>B．二</text:p>"
+        "<text:p>答案：A<text:note><text:p>脚注</text:p></text:note></text:p></office:text>";
+    const ImportResult r = readImportFile(
+        writeZip(dir, QStringLiteral("q.odt"), {{QStringLiteral("content.xml"), odfContent(body)}}));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.questions.size(), 1);
     EXPECT_EQ(r.questions[0].chapter, QStringLiteral("第一章 总则"));
@@ -222,7 +239,8 @@ TEST(Documents, XlsxFirstSheetWithSharedAndInlineStrings)
     const Parts parts = {
         {QStringLiteral("xl/workbook.xml"),
          "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-         "<sheet name=\"题库\" sheetId=\"1\" r:id=\"rId7\"/><sheet name=\"其他\" sheetId=\"2\" r:id=\"rId8\"/></sheets></workbook>"},
+         "<sheet name=\"题库\" sheetId=\"1\" r:id=\"rId7\"/><sheet name=\"其他\" sheetId=\"2\" "
+         "r:id=\"rId8\"/></sheets></workbook>"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
          "<Relationships><Relationship Id=\"rId8\" Target=\"worksheets/sheet1.xml\"/>"
          "<Relationship Id=\"rId7\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
@@ -256,12 +274,15 @@ TEST(Documents, OdsRepeatedRowsAndCells)
         "<table:table-row><table:table-cell><text:p>题干</text:p></table:table-cell>"
         "<table:table-cell><text:p>答案</text:p></table:table-cell>"
         "<table:table-cell table:number-columns-repeated=\"16000\"/></table:table-row>"
-        "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>"
+        "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell "
+        "table:number-columns-repeated=\"1024\"/></table:table-row>"
         "<table:table-row><table:table-cell><text:p>甲无罪</text:p><text:p>对吗</text:p></table:table-cell>"
         "<table:table-cell><text:p>错</text:p></table:table-cell></table:table-row>"
-        "</table:table><table:table><table:table-row><table:table-cell><text:p>别的表</text:p></table:table-cell></table:table-row></table:table>"
+        "</table:table><table:table><table:table-row><table:table-cell><text:p>别的表</text:p></"
+        "table:table-cell></table:table-row></table:table>"
         "</office:spreadsheet>";
-    const ImportResult r = readImportFile(writeZip(dir, QStringLiteral("q.ods"), {{QStringLiteral("content.xml"), odfContent(body)}}));
+    const ImportResult r = readImportFile(
+        writeZip(dir, QStringLiteral("q.ods"), {{QStringLiteral("content.xml"), odfContent(body)}}));
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(r.questions.size(), 1);
     EXPECT_EQ(r.questions[0].stem, QStringLiteral("甲无罪\n对吗"));
@@ -277,12 +298,25 @@ TEST(Documents, RefusesHostileAndBrokenFiles)
         QString path;
         const char* message; // a part of the refusal
     } cases[] = {
-        {"zip_bomb", writeZip(dir, QStringLiteral("bomb.docx"), {{QStringLiteral("word/document.xml"), zeros}}), "压缩炸弹"},
-        {"broken_xml", writeZip(dir, QStringLiteral("broken.docx"), {{QStringLiteral("word/document.xml"), docxBody(wp("1．甲")).left(120)}}), "XML"},
-        {"encrypted_office", writeFile(dir, QStringLiteral("secret.docx"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, 'x')), "密码"},
-        {"encrypted_odf", writeZip(dir, QStringLiteral("secret.odt"), {{QStringLiteral("content.xml"), "x"}, {QStringLiteral("META-INF/manifest.xml"), "<manifest:encryption-data/>"}}), "密码"},
+        {"zip_bomb",
+         writeZip(dir, QStringLiteral("bomb.docx"), {{QStringLiteral("word/document.xml"), zeros}}),
+         "压缩炸弹"},
+        {"broken_xml",
+         writeZip(dir, QStringLiteral("broken.docx"),
+                  {{QStringLiteral("word/document.xml"), docxBody(wp("1．甲")).left(120)}}),
+         "XML"},
+        {"encrypted_office",
+         writeFile(dir, QStringLiteral("secret.docx"),
+                   QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, 'x')),
+         "密码"},
+        {"encrypted_odf",
+         writeZip(dir, QStringLiteral("secret.odt"),
+                  {{QStringLiteral("content.xml"), "x"},
+                   {QStringLiteral("META-INF/manifest.xml"), "<manifest:encryption-data/>"}}),
+         "密码"},
         {"not_a_zip", writeFile(dir, QStringLiteral("plain.xlsx"), "just text"), "损坏"},
-        {"missing_part", writeZip(dir, QStringLiteral("empty.docx"), {{QStringLiteral("other.xml"), "<a/>"}}), "缺少"},
+        {"missing_part", writeZip(dir, QStringLiteral("empty.docx"), {{QStringLiteral("other.xml"), "<a/>"}}),
+         "缺少"},
         {"unknown_suffix", writeFile(dir, QStringLiteral("q.pages"), "x"), "不支持"},
     };
     for (const auto& c : cases) {
@@ -305,11 +339,18 @@ TEST(Documents, RefusesFilesOverTheLimitsBeforeReadingThem)
 
     ZipLimits limits;
     limits.entryBytes = 1000;
-    const QString path = writeZip(dir, QStringLiteral("q.docx"), {{QStringLiteral("word/document.xml"), docxBody(QByteArray(2000, ' '))}});
-    EXPECT_TRUE(readOfficeDocument(path, QStringLiteral("docx"), limits).error.contains(QStringLiteral("过大")));
+    const QString path = writeZip(dir, QStringLiteral("q.docx"),
+                                  {{QStringLiteral("word/document.xml"), docxBody(QByteArray(2000, ' '))}});
+    EXPECT_TRUE(
+        readOfficeDocument(path, QStringLiteral("docx"), limits).error.contains(QStringLiteral("过大")));
     limits = ZipLimits();
     limits.rows = 1;
-    const QString sheet = writeZip(dir, QStringLiteral("q.ods"), {{QStringLiteral("content.xml"), odfContent(
-        "<table:table><table:table-row table:number-rows-repeated=\"3\"><table:table-cell><text:p>x</text:p></table:table-cell></table:table-row></table:table>")}});
-    EXPECT_TRUE(readOfficeDocument(sheet, QStringLiteral("ods"), limits).error.contains(QStringLiteral("超过")));
+    const QString sheet =
+        writeZip(dir, QStringLiteral("q.ods"),
+                 {{QStringLiteral("content.xml"),
+                   odfContent("<table:table><table:table-row "
+                              "table:number-rows-repeated=\"3\"><table:table-cell><text:p>x</text:p></"
+                              "table:table-cell></table:table-row></table:table>")}});
+    EXPECT_TRUE(
+        readOfficeDocument(sheet, QStringLiteral("ods"), limits).error.contains(QStringLiteral("超过")));
 }

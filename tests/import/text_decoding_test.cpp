@@ -9,18 +9,21 @@
 
 using namespace qiming;
 
-namespace {
+namespace
+{
 
 QByteArray fixture(const char* name)
 {
-    QFile file(qEnvironmentVariable("QIMING_TEST_DATA") + QStringLiteral("/fixtures/") + QString::fromLatin1(name));
+    QFile file(qEnvironmentVariable("QIMING_TEST_DATA") + QStringLiteral("/fixtures/") +
+               QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
 
 QByteArray encoded(const QString& text, QStringConverter::Encoding encoding, bool bom)
 {
-    QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    QStringEncoder encoder(encoding,
+                           bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(text);
 }
 
