@@ -232,6 +232,12 @@ int main(int argc, char** argv)
         else
             HideProgress();
     });
+    QObject::connect(&carrier, &sync::SyncService::deviceChanged, &carrier, [](const QString& device) {
+        QSettings settings(kSettingsOrganisation, kSettingsApplication);
+        sync::setDeviceId(settings, device);
+    });
+    // Merged progress shows on the menu's badge at once, whichever merge brought it.
+    QObject::connect(&carrier, &sync::SyncService::applied, &mainWindow, &TFrmStart::showDaysToExam);
     QObject::connect(&mainWindow, &TFrmStart::commandFinished, &carrier, syncWithSettings);
     QTimer syncTimer;
     syncTimer.setInterval(60 * 1000);

@@ -42,6 +42,9 @@ public:
     // Runs the mock exam of a subject; unset until the exam is built in.
     void setExamRunner(std::function<void(int subject)> runner) { examRunner_ = std::move(runner); }
 
+    // Redraws the days to the exam and today's badge from the bank (after a merge, too).
+    void showDaysToExam();
+
     MenuView* ShockwaveFlash1;
 
 signals:
@@ -54,7 +57,6 @@ protected:
 private:
     void openWindow(CommandKind kind, bool busy, bool normalCursorBeforeShow);
     void quit();
-    void showDaysToExam();
     void showTodayProgress();
 
     TDM1& dm_;

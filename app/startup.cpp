@@ -18,6 +18,7 @@ const QString kDeclinedKey = QStringLiteral("content/declined");
 
 QString prepareUserBank(const QString& programFolder, const QString& bankPath)
 {
+    removeUnfinishedBackups(bankPath);
     if (QFileInfo::exists(bankPath))
         return {};
     ShowProgress(QStringLiteral("第一次使用：正在从软件自带的题库建立您自己的题库……"));

@@ -11,7 +11,8 @@ namespace qiming {
 class TDM1;
 
 // Makes bankPath from the program folder's shipped bank when it is missing, with the progress
-// window saying so. Returns why it could not; empty when the bank is there.
+// window saying so, and removes what backups cut short left beside it. Returns why the bank
+// could not be made; empty when the bank is there. Runs with the bank claimed by this copy.
 QString prepareUserBank(const QString& programFolder, const QString& bankPath);
 
 enum class ContentUpdateOutcome { NotOffered, Declined, Updated, Failed };

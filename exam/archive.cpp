@@ -3,6 +3,7 @@
 #include "store/data_module.h"
 #include "store/schema.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -37,7 +38,10 @@ ArchiveStats archiveStats(Database& db, const SubjectThreshold& threshold, int d
         auto it = thresholds.find(subject);
         if (it == thresholds.end())
             it = thresholds.emplace(subject, threshold(subject)).first;
-        const double score = row.value(1).toDouble();
+        // A score beyond any paper's (from a damaged journal of an earlier version) counts as
+        // the most a paper gives, so the sum stays finite.
+        const double read = row.value(1).toDouble();
+        const double score = std::isfinite(read) ? std::clamp(read, 0.0, 1000.0) : 0.0;
         if (score >= it->second)
             ++stats.passes;
         sum += score;

@@ -79,7 +79,10 @@ void TFrmExam::epEfTrBtn3Click()
     clock_.stop(); // the tick goes on while the prompt is open
     elapsed_ = clock_.text();
     const int current = currentQuestion();
-    SaveAnswer(current, pageOf(current), true);
+    if (!SaveAnswer(current, pageOf(current), true)) {
+        clock_.start(); // the answer stays on screen to be handed in again
+        return;
+    }
     int unanswered = 0;
     try {
         unanswered = unansweredCount(DM1->ADOCn1, table_);

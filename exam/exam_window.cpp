@@ -211,12 +211,16 @@ AnswerPage TFrmExam::pageOf(int question) const
 void TFrmExam::fcBG_thChange(int index)
 {
     Panel2->shutWith(*epEfTrBtn6);
-    ImageButton* pressed = fcBG_th->button(index);
-    Label5->setText(pressed->text());
     if (mode_ == ExamMode::New && shownButton_ >= 0) {
         const int leaving = fcBG_th->button(shownButton_)->tag();
-        SaveAnswer(leaving, pageOf(leaving), false);
+        // An answer that could not be saved keeps the candidate on its question, still chosen.
+        if (!SaveAnswer(leaving, pageOf(leaving), false)) {
+            fcBG_th->select(shownButton_);
+            return;
+        }
     }
+    ImageButton* pressed = fcBG_th->button(index);
+    Label5->setText(pressed->text());
     shownButton_ = index;
     questionScroll->ensureWidgetVisible(pressed, 0, 4);
 
@@ -295,19 +299,20 @@ void TFrmExam::ShowAnswerState(AnswerPage page, ExamMode mode)
 }
 
 
-void TFrmExam::SaveAnswer(int question, AnswerPage page, bool leaveImage)
+bool TFrmExam::SaveAnswer(int question, AnswerPage page, bool leaveImage)
 {
     if (question <= 0)
-        return;
+        return true;
     PaperAnswerResult result;
     try {
         result = savePaperAnswer(*DM1, paper(), question, answerText(page, Notebook1->controlsOf(page)));
     } catch (const DbError& e) {
         showError(e, QStringLiteral("本次答题"));
-        return;
+        return false;
     }
     if (!leaveImage && question <= buttonCount_)
         fcBG_th->button(question - 1)->setUpPicture(picture(result.emptyAnswer ? ExamPicture::Up : ExamPicture::Over));
+    return true;
 }
 
 

@@ -65,7 +65,8 @@ public:
     void epEfTrBtn2Click();  // 下一题
     void ShowStem(const QString& id);
     void ShowAnswerState(AnswerPage page, ExamMode mode);
-    void SaveAnswer(int question, AnswerPage page, bool leaveImage);
+    // False when the answer could not be saved (the candidate has been told).
+    bool SaveAnswer(int question, AnswerPage page, bool leaveImage);
     void epEfTrBtn13Click(); // 暂停考试 / 继续考试
     void epEfTrBtn5Click();  // 笔记
     void epEfTrBtn8Click();  // 设置

@@ -7,6 +7,7 @@
 #include "dialogs/prompt_dialog.h"
 #include "platform/desktop.h"
 #include "store/data_module.h"
+#include "store/user_bank.h"
 #include "ui/modal.h"
 
 #include <QDir>
@@ -32,31 +33,57 @@ QString exportFilePath(const QString& title)
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("试卷"));
     const QDir folder(exportFolder());
+    // A link is a taken name too, also one that leads nowhere.
+    const auto taken = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
     QString path = folder.filePath(name + QStringLiteral(".odt"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2).odt").arg(name).arg(n));
     return path;
+}
+
+QString prepareExportFolder(const QString& folder)
+{
+    // The nearest part of the path that is there decides: it must be a folder this user may write.
+    QString there = QDir::cleanPath(folder);
+    while (!QFileInfo::exists(there) && !QFileInfo(there).isSymLink() && QFileInfo(there).dir().path() != there)
+        there = QFileInfo(there).dir().path();
+    const QString shown = QDir::toNativeSeparators(there);
+    if (!QFileInfo(there).isDir())
+        return QStringLiteral("“%1”不是文件夹。").arg(shown);
+    if (!isWritable(there))
+        return QStringLiteral("文件夹“%1”只读。").arg(shown);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("无法建立文件夹“%1”。").arg(QDir::toNativeSeparators(folder));
+    return {};
 }
 
 void ExportPaper(TFrmExam& window)
 {
     ShowProgress(QStringLiteral("正在导出试卷，请等待..."));
     QString path;
+    QString reason; // why the file could not be written, when it is known
     try {
         const int subject = paperSubject(*DM1, window.paperTable());
         QTextDocument doc;
         buildPaperDocument(*DM1, subject, window.paperTable(), window.paperTitle(), doc);
-        if (QDir().mkpath(exportFolder())) {
+        reason = prepareExportFolder(exportFolder());
+        if (reason.isEmpty()) {
             path = exportFilePath(window.paperTitle());
-            if (!writeOpenDocument(doc, path))
+            if (!writeOpenDocument(doc, path, &reason))
                 path.clear();
         }
     } catch (const std::exception&) {
         path.clear();
+        reason.clear();
     }
     HideProgress();
     if (path.isEmpty()) {
-        modal::messageBox(QMessageBox::Warning, QStringLiteral("警告"), QStringLiteral("导出试题发生错误，请退出后重试！"));
+        modal::messageBox(QMessageBox::Warning, QStringLiteral("警告"),
+                          reason.isEmpty() ? QStringLiteral("导出试题发生错误，请退出后重试！")
+                                           : QStringLiteral("试卷没有导出：") + reason);
         return;
     }
     // The desktop answers as soon as it starts a launcher, so whether a word processor really

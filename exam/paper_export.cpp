@@ -3,13 +3,21 @@
 #include "richtext/rtf.h"
 #include "store/data_module.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextBlockFormat>
 
+#include <cerrno>
 #include <map>
 #include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qiming {
 
@@ -149,10 +157,70 @@ void buildPaperDocument(TDM1& dm, int subject, const QString& table, const QStri
     }
 }
 
-bool writeOpenDocument(const QTextDocument& doc, const QString& path)
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QTextDocumentWriter writer(path, QByteArrayLiteral("ODF"));
-    return writer.write(&doc);
+    const QByteArray native = QFile::encodeName(path);
+    const auto fail = [&](int code) {
+        if (!error)
+            return false;
+        const QString shown = QDir::toNativeSeparators(path);
+        switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            *error = QStringLiteral("磁盘空间不足，无法写入“%1”。").arg(shown);
+            break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            *error = QStringLiteral("文件夹“%1”只读。").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+            break;
+        case EEXIST:
+        case ELOOP:
+            *error = QStringLiteral("“%1”已经存在。").arg(shown);
+            break;
+        default:
+            *error = QStringLiteral("无法写入“%1”。").arg(shown);
+        }
+        return false;
+    };
+    // O_EXCL refuses anything at the path, a link included, wherever it leads.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(errno);
+    int code = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            code = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    // A full disk may only show when the written pages go out.
+    if (code == 0 && ::fsync(fd) != 0)
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0)
+        return true;
+    ::unlink(native.constData());
+    return fail(code);
+}
+
+bool writeOpenDocument(const QTextDocument& doc, const QString& path, QString* error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, QByteArrayLiteral("ODF"));
+    if (!writer.write(&doc) || buffer.data().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("无法生成文档。");
+        return false;
+    }
+    return writeNewFile(path, buffer.data(), error);
 }
 
 } // namespace qiming

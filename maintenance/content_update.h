@@ -31,4 +31,9 @@ struct ContentUpdateResult {
 // it was when anything fails. A question the candidate has edited keeps their text and key.
 ContentUpdateResult applyContentUpdate(Database& db, const QString& shippedPath);
 
+// Raises the question counts (C3 of a chapter and each chapter above it; q of each article, law
+// entry and group a question links to, once per question) by the questions listed in
+// temp.added_questions (A1), which are in the bank now and were not counted before.
+void countAddedQuestions(Database& db);
+
 } // namespace qiming

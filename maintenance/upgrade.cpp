@@ -1,16 +1,62 @@
 #include "upgrade.h"
 
+#include "content_update.h"
+
 #include "search/search_index.h"
 
 #include "store/bank_lock.h"
 #include "store/data_module.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace qiming {
 
 namespace {
 
-// The tables a package brings, in the order they are appended.
-const char* const kMergedTables[] = {"tab_kmmc", "tab_exer", "tab_answ", "tab_rule", "tab_fgmc"};
+// The tables a package brings, in the order they are appended, and how their rows are taken.
+// A package brings questions, not the progress of whoever made it: its answers, notes, voids
+// and counters are left behind (the counters are raised by the questions it adds), and a
+// chapter, law entry or article the bank already has by its key is kept as it is rather than
+// added a second time.
+struct MergeRule {
+    const char* table;
+    const char* key; // rows whose key the bank has are skipped; null: none
+    // column -> the value it starts with; %1 stands for the package's value
+    std::initializer_list<std::pair<const char*, const char*>> fresh;
+};
+const MergeRule kMergeRules[] = {
+    {"tab_kmmc", "C1", {{"C3", "0"}, {"C4", "0"}, {"D1", "0"}, {"D2", "0"}, {"C6", "'0'"}}},
+    {"tab_exer", nullptr, {}},
+    {"tab_answ", nullptr,
+     {{"A14", "NULL"}, {"E1", "NULL"}, {"E2", "NULL"}, {"E2_1", "NULL"}, {"E3", "0"}, {"E4", "0"},
+      {"F1", "CASE WHEN %1 = 2 THEN 2 ELSE 0 END"}, {"csbs", "NULL"}, {"ecount", "0"}}},
+    {"tab_rule", "ftid", {{"q", "0"}, {"q1", "0"}, {"q2", "0"}, {"q4", "0"}}},
+    {"tab_fgmc", "id", {{"q", "0"}, {"q1", "0"}, {"q2", "0"}, {"q4", "0"}}},
+};
+
+// The statement that appends a package table's rows to the bank's by the rule.
+QString mergeStatement(const MergeRule& rule, const QStringList& columns, const QString& alias)
+{
+    QStringList names, values;
+    for (const QString& c : columns) {
+        const QString quoted = Database::quoteIdentifier(c);
+        names << quoted;
+        QString value = QStringLiteral("p.") + quoted;
+        for (const auto& [column, start] : rule.fresh)
+            if (c.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                value = QString::fromLatin1(start).replace(QStringLiteral("%1"), QStringLiteral("p.") + quoted);
+        values << value;
+    }
+    const QString table = QString::fromLatin1(rule.table);
+    QString sql = QStringLiteral("insert into main.%1 (%2) select %3 from %4.%1 p")
+                      .arg(table, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), alias);
+    if (rule.key)
+        sql += QStringLiteral(" where p.%1 is null or p.%1 not in (select %1 from main.%2 where %1 is not null)")
+                   .arg(QLatin1String(rule.key), table);
+    return sql;
+}
+
 const QString kAlias = QStringLiteral("upgrade_file");
 
 bool openPackage(TDM1& dm, const QString& path, QString& package, QString& product)
@@ -108,8 +154,8 @@ UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path, UpgradeProblem* pr
         // Columns are matched by name: a package whose tables were renamed or reordered
         // would otherwise land in the wrong columns.
         QVector<QStringList> columns;
-        for (const char* table : kMergedTables) {
-            const QString t = QString::fromLatin1(table);
+        for (const MergeRule& rule : kMergeRules) {
+            const QString t = QString::fromLatin1(rule.table);
             const QStringList ours = columnNames(db, QStringLiteral("main"), t);
             const QStringList theirs = columnNames(db, kAlias, t);
             why.table = t;
@@ -127,14 +173,14 @@ UpgradeResult MergeUpgradeFile(TDM1& dm, const QString& path, UpgradeProblem* pr
         if (result == UpgradeResult::Merged) {
             Transaction tx(db);
             for (int i = 0; i < columns.size(); ++i) {
-                const QString t = QString::fromLatin1(kMergedTables[i]);
-                QStringList quoted;
-                for (const QString& c : columns[i])
-                    quoted << Database::quoteIdentifier(c);
-                const QString list = quoted.join(QLatin1Char(','));
-                why.table = t;
-                db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3.%1").arg(t, list, kAlias));
+                why.table = QString::fromLatin1(kMergeRules[i].table);
+                db.exec(mergeStatement(kMergeRules[i], columns[i], kAlias));
             }
+            why.table = QStringLiteral("tab_answ");
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.added_questions"));
+            db.exec(QStringLiteral("CREATE TEMP TABLE added_questions AS SELECT A1 FROM %1.tab_answ").arg(kAlias));
+            countAddedQuestions(db);
+            db.exec(QStringLiteral("DROP TABLE temp.added_questions"));
             why.table = QStringLiteral("tab_sj");
             db.exec(QStringLiteral("insert into tab_sj(sjbs,cpbs) values(:sjbs,:cpbs)"), {package, product});
             if (hasSearchIndex(db)) {

@@ -6,6 +6,7 @@
 
 #include "dialogs/prompt_dialog.h"
 #include "store/data_module.h"
+#include "sync/device.h"
 #include "ui/modal.h"
 #include "ui/style.h"
 #include "ui/wait_cursor.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -137,9 +139,13 @@ void Tfrmstxz::restoreButtonClick()
                                              QStringLiteral("题库备份(*.mdb)"));
     if (file.isEmpty())
         return;
-    const QString question = QStringLiteral("用备份“%1”替换当前题库吗？\n当前题库中此后的答题记录、笔记和试卷都将被替换，"
-                                            "替换前会先备份当前题库。")
-                                 .arg(QFileInfo(file).fileName());
+    QString question = QStringLiteral("用备份“%1”替换当前题库吗？\n当前题库中此后的答题记录、笔记和试卷都将被替换，"
+                                      "替换前会先备份当前题库。")
+                           .arg(QFileInfo(file).fileName());
+    // With sync on, what the restore means for the other computers.
+    if (!sync::syncFolder(QSettings(QStringLiteral("qiming"), QStringLiteral("qiming"))).isEmpty())
+        question += QStringLiteral("\n已开启多机同步：恢复后，同步文件夹中的全部学习记录（包括本机在备份之后的）会重新合并进来，"
+                                   "本机的学习记录从那里继续同步，其他电脑上的进度不受影响。");
     if (ShowPromptDialog(QStringLiteral("恢复备份"), question, 0, QStringLiteral("NO"), 1) != 1)
         return;
     QString before;

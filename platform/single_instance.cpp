@@ -26,9 +26,20 @@ const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray kCommandPrefix = QByteArrayLiteral("command ");
 constexpr int kConnectTimeoutMs = 500;
 
-QString socketPath(const QString& name)
+// A real folder (not a link to one) that this user owns and no one else may enter.
+bool isPrivateFolder(const QByteArray& path)
 {
-    return QDir::temp().filePath(name);
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool peerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 // False when the path does not fit a socket address.
@@ -44,6 +55,19 @@ bool socketAddress(const QString& path, sockaddr_un& address)
 }
 } // namespace
 
+QString SingleInstance::socketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isPrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    // No session folder: one of the user's own in the temporary folder. A folder there that is
+    // not theirs alone (made by someone else first, or a link) is not used at all.
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/qiming-" + QByteArray::number(::getuid());
+    if (::mkdir(own.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(own) ? QFile::decodeName(own) : QString();
+}
+
 QString SingleInstance::nameFor(const QString& bankPath)
 {
     QString user = qEnvironmentVariable("USER");
@@ -51,20 +75,25 @@ QString SingleInstance::nameFor(const QString& bankPath)
         user = qEnvironmentVariable("LOGNAME");
     QFileInfo bank(bankPath);
     const QString where = bank.exists() ? bank.canonicalFilePath() : bank.absoluteFilePath();
-    // The name becomes a file name in the temporary folder: keep it short and plain.
+    // The name becomes a file name: keep it short and plain.
     const QByteArray key = user.toUtf8() + '@' + where.toUtf8();
     const QByteArray tag = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("qiming-") + QString::fromLatin1(tag);
 }
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), name_(name)
+{
+    const QString folder = socketFolder();
+    if (!folder.isEmpty())
+        path_ = folder + QLatin1Char('/') + name;
+}
 
 SingleInstance::~SingleInstance()
 {
     if (listener_ < 0)
         return;
     ::close(listener_);
-    QFile::remove(socketPath(name_));
+    QFile::remove(path_);
 }
 
 bool SingleInstance::isListening() const
@@ -75,7 +104,7 @@ bool SingleInstance::isListening() const
 bool SingleInstance::tellRunningInstance(const QStringList& commands)
 {
     sockaddr_un address;
-    if (!socketAddress(socketPath(name_), address))
+    if (!socketAddress(path_, address))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -85,6 +114,9 @@ bool SingleInstance::tellRunningInstance(const QStringList& commands)
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     // Refused at once when no copy listens, also on a socket file a crashed copy left behind.
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    // The commands, and this copy's ending, are for a copy of this user's only.
+    if (!peerIsThisUser(fd))
         return false;
     QByteArray request = kRaiseRequest;
     for (const QString& c : commands) {
@@ -107,12 +139,13 @@ bool SingleInstance::listen()
 {
     if (listener_ >= 0)
         return true;
-    const QString path = socketPath(name_);
-    if (bindListener(path))
+    if (path_.isEmpty())
+        return false; // no private folder for the socket
+    if (bindListener(path_))
         return true;
     // Only the holder of the bank's lock listens, so a socket in the way is a dead copy's.
-    QFile::remove(path);
-    return bindListener(path);
+    QFile::remove(path_);
+    return bindListener(path_);
 }
 
 bool SingleInstance::bindListener(const QString& path)
@@ -146,9 +179,7 @@ void SingleInstance::acceptConnections()
         if (fd < 0)
             return; // none waiting
         // Only this user's copies are heard, whatever the socket file's mode was when it was made.
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        if (!peerIsThisUser(fd)) {
             ::close(fd);
             continue;
         }

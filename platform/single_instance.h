@@ -1,10 +1,11 @@
 #pragma once
 // One writer per bank. The copy that runs holds a lock file beside the bank (QLockFile) for as
-// long as it runs, whatever display it is on, and listens on a local (Unix domain) socket in the
-// temporary folder, named for the user and the bank. A later copy on the same bank hands its --command names to the running one,
-// which raises its window and runs them, and ends without showing anything; when it cannot
-// reach the running copy (another user's session, a socket it may not open) it says the bank is
-// in use and ends.
+// long as it runs, whatever display it is on, and listens on a local (Unix domain) socket in a
+// folder only the user may enter (their session's runtime folder), named for the user and the
+// bank. A later copy on the same bank hands its --command names to the running one, which raises
+// its window and runs them, and ends without showing anything; each end checks that the other
+// runs as the same user. When it cannot reach the running copy (another user's session, no
+// private folder for the socket) it says the bank is in use and ends.
 
 #include <QLockFile>
 #include <QObject>
@@ -20,6 +21,9 @@ class SingleInstance : public QObject {
 public:
     // The socket name for the current user and a bank.
     static QString nameFor(const QString& bankPath);
+    // Where the sockets live: $XDG_RUNTIME_DIR when it is a folder of this user's alone, else
+    // <temp>/qiming-<uid>, made private; empty when no private folder can be had.
+    static QString socketFolder();
 
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -31,6 +35,7 @@ public:
 
     bool isListening() const;
     QString name() const { return name_; }
+    QString socketPath() const { return path_; } // empty without a private folder
 
 signals:
     void activationRequested();
@@ -43,6 +48,7 @@ private:
     void readRequests(QByteArray& received);
 
     QString name_;
+    QString path_;
     int listener_ = -1;
 };
 

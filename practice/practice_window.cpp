@@ -184,7 +184,8 @@ void TFrmLxxt::showStartQuestion()
     if (record <= 1)
         return;
     while (record > group_.last() && group_.hasNext())
-        SetupGroup(GroupKind::Next, group_.total);
+        if (!SetupGroup(GroupKind::Next, group_.total))
+            return;
     if (group_.first <= record && record <= group_.last())
         fcBG_th->press(record - group_.first);
 }
@@ -192,9 +193,9 @@ void TFrmLxxt::showStartQuestion()
 void TFrmLxxt::fcBG_txChange(int index)
 {
     Dataset& q = questions();
-    if (CurrentRecord > 0) {
-        SaveCurrentAnswer(CurrentRecord, shownPage(), group_.first, group_.last(), kSaveSilent);
-        CurrentRecord = 0;
+    if (!leaveQuestion(kSaveSilent)) {
+        fcBG_tx->select(lastTypeIndex_);
+        return;
     }
     const ImageButton* pressed = fcBG_tx->button(index);
     const int type = pressed->tag();
@@ -218,8 +219,10 @@ void TFrmLxxt::fcBG_txChange(int index)
         fcBG_tx->release();
 }
 
-void TFrmLxxt::SetupGroup(GroupKind kind, int total)
+bool TFrmLxxt::SetupGroup(GroupKind kind, int total)
 {
+    if (!leaveQuestion(kSaveLeaving))
+        return false;
     switch (kind) {
     case GroupKind::First:
         group_ = firstGroup(total);
@@ -252,6 +255,7 @@ void TFrmLxxt::SetupGroup(GroupKind kind, int total)
     }
     fcBG_th->release();
     fcBG_th->press(0);
+    return true;
 }
 
 void TFrmLxxt::showGroupLabels()
@@ -263,13 +267,18 @@ void TFrmLxxt::showGroupLabels()
 
 void TFrmLxxt::fcBG_thChange(int index)
 {
-    Label24->clear();
     Panel2->shutWith(*epEfTrBtn6);
+    // Within the group: a group change has left the question before its buttons changed.
+    if (!leaveQuestion(kSaveLeaving)) {
+        fcBG_th->select(CurrentRecord - group_.first);
+        return;
+    }
+    Label24->clear();
     const int record = fcBG_th->button(index)->tag();
     Dataset& q = questions();
     epEfTrBtn1->setEnabled(record > 1);
     epEfTrBtn2->setEnabled(record < q.recordCount());
-    ShowQuestion(CurrentRecord, record, group_.first, group_.last());
+    ShowQuestion(record, group_.first, group_.last());
 
     Label21->clear();
     epEfTrBtn10->setText(variant_.discardCaption);
@@ -284,9 +293,18 @@ void TFrmLxxt::fcBG_thChange(int index)
         Label24->setText(QStringLiteral("本题被您修改过"));
 }
 
-void TFrmLxxt::ShowQuestion(int previous, int record, int first, int last)
+bool TFrmLxxt::leaveQuestion(int mode)
 {
-    SaveCurrentAnswer(previous, shownPage(), first, last, kSaveLeaving);
+    if (CurrentRecord <= 0)
+        return true;
+    if (!SaveCurrentAnswer(CurrentRecord, shownPage(), group_.first, group_.last(), mode))
+        return false;
+    CurrentRecord = 0;
+    return true;
+}
+
+void TFrmLxxt::ShowQuestion(int record, int first, int last)
+{
     CurrentRecord = record;
     Dataset& q = questions();
     q.moveTo(record);
@@ -350,10 +368,10 @@ void TFrmLxxt::FillAnswerControls(AnswerPage page)
     Notebook1->setPage(page);
 }
 
-void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode)
+bool TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode)
 {
     if (record <= 0)
-        return;
+        return true;
     Dataset& q = questions();
     RecordResult result;
     try {
@@ -363,7 +381,7 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
         result = recordAnswer(*DM1, q, record, answerText(page, Notebook1->controlsOf(page)), schedule);
     } catch (const DbError& e) {
         showError(e, QStringLiteral("本次答题"));
-        return;
+        return false;
     }
     const bool inGroup = first <= record && record <= last;
     ImageButton* leaving = inGroup ? fcBG_th->button(record - first) : nullptr;
@@ -372,7 +390,7 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
             showNotice(variant_.noAnswerPrompt);
         else if (mode == kSaveLeaving && leaving)
             leaving->setUpPicture(picture(upPicture(QuestionMark::Unanswered)));
-        return;
+        return true;
     }
     if (mode == kSaveDone) {
         applySideButtons(sideButtonsFor(q, explanationPresent()));
@@ -380,6 +398,7 @@ void TFrmLxxt::SaveCurrentAnswer(int record, AnswerPage page, int first, int las
     } else if (mode == kSaveLeaving && leaving) {
         leaving->setUpPicture(picture(upPicture(result.mark)));
     }
+    return true;
 }
 
 
@@ -503,7 +522,7 @@ void TFrmLxxt::epEfTrBtn11Click()
     if (editor_(this)) {
         // Show the question again as it is stored now: stem, type page, options; this also
         // restarts its countdown.
-        ShowQuestion(0, CurrentRecord, group_.first, group_.last());
+        ShowQuestion(CurrentRecord, group_.first, group_.last());
         Label24->setText(QStringLiteral("本题被您修改过"));
     } else {
         restartCountdown();

@@ -98,10 +98,15 @@ public:
     void fcBG_txChange(int index);
     void fcBG_thChange(int index);
     enum class GroupKind { First, Previous, Next };
-    void SetupGroup(GroupKind kind, int total);
-    void ShowQuestion(int previous, int record, int first, int last);
+    // False when the shown question's answer could not be saved: the group stays.
+    bool SetupGroup(GroupKind kind, int total);
+    void ShowQuestion(int record, int first, int last);
     void ShowStem(const QString& id);
-    void SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode);
+    // False when the answer could not be saved (the candidate has been told).
+    bool SaveCurrentAnswer(int record, AnswerPage page, int first, int last, int mode);
+    // Saves the shown question's answer before another question is shown. False when it could
+    // not be saved: the question stays current with its answer chosen.
+    bool leaveQuestion(int mode);
     void FillAnswerControls(AnswerPage page);
     void epEfTrBtn1Click();  // 上一题
     void epEfTrBtn2Click();  // 下一题

@@ -42,6 +42,13 @@ QString backupFolderFor(const QString& bankPath)
     return QFileInfo(bankPath).absolutePath() + QStringLiteral("/backups");
 }
 
+void removeUnfinishedBackups(const QString& bankPath)
+{
+    QDir folder(backupFolderFor(bankPath));
+    for (const QString& name : folder.entryList({QStringLiteral("*.mdb.part")}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
+}
+
 QStringList listBackups(const QString& bankPath)
 {
     const QDir folder(backupFolderFor(bankPath));

@@ -20,6 +20,10 @@ QString backupFolderFor(const QString& bankPath);
 // no complete copy could be written (nothing half written stays behind).
 QString backupBank(Database& db, const QString& bankPath, const QDateTime& now = QDateTime::currentDateTime());
 
+// Removes the unfinished files of backups that were cut short (the program killed while writing
+// one). Only while no backup of the bank is being written, as at start-up with the bank claimed.
+void removeUnfinishedBackups(const QString& bankPath);
+
 // The backups of a bank, newest first.
 QStringList listBackups(const QString& bankPath);
 

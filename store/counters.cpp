@@ -182,14 +182,22 @@ void TDM1::DeletePaperTable(const QString& name)
     try {
         if (!ADOCn1.hasTable(name))
             return;
+        // The table, its archive row and the journal's event go together: a paper never
+        // outlives its row, nor a row its paper.
+        Transaction tx(ADOCn1);
         ADOCn1.exec(QStringLiteral("DROP TABLE ") + Database::quoteIdentifier(name));
-        Cn1Table_cj.open();
-        if (Cn1Table_cj.locate(QStringLiteral("A1"), name))
-            Cn1Table_cj.remove();
+        ADOCn1.exec(QStringLiteral("delete from tab_cj where A1 = ? collate nocase"), {name});
         if (journal)
             journal->paperRemoved(name);
+        tx.commit();
     } catch (...) {
         // Removing a paper is best effort: a leftover is dropped on the next attempt.
+    }
+    try {
+        if (Cn1Table_cj.isOpen())
+            Cn1Table_cj.requery();
+    } catch (const DbError&) {
+        Cn1Table_cj.close();
     }
 }
 

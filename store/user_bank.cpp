@@ -19,17 +19,33 @@ bool holdsResources(const QString& folder)
     return QFileInfo::exists(folder + QStringLiteral("/pic/menu.json"));
 }
 
-// access(2) asks the kernel (ownership, modes, read-only mounts); a file or folder with no
-// write bit at all was made read-only on purpose, and counts as such even for root.
-bool writable(const QString& path)
+} // namespace
+
+bool isWritable(const QString& path)
 {
+    // access(2) asks the kernel (ownership, modes, read-only mounts); the write bits are
+    // asked as well, as root passes access(2) whatever they are.
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     return ::access(native.constData(), W_OK) == 0 && ::stat(native.constData(), &st) == 0 &&
            (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-} // namespace
+bool isBankFile(const QString& path)
+{
+    try {
+        Database db;
+        db.open(path, Database::OpenMode::ReadOnly);
+        if (db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+            return false;
+        for (const char* table : {"tab_answ", "tab_kmmc", "tab_lock"})
+            if (!db.hasTable(QLatin1String(table)))
+                return false;
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
 
 QString findProgramFolder(const QString& executableFolder)
 {
@@ -73,6 +89,14 @@ BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank)
     };
     if (!QFile::copy(shippedBank, part))
         return fail();
+    // A damaged or foreign shipped file would become a bank that never opens; what is checked is
+    // the copy that would be renamed into place.
+    if (!isBankFile(part)) {
+        QFile::remove(part);
+        result.error = QStringLiteral("软件自带的题库已损坏，无法使用：%1\n请重新安装启明学堂。")
+                           .arg(QDir::toNativeSeparators(shippedBank));
+        return result;
+    }
     if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
         return fail();
     {
@@ -103,10 +127,10 @@ bool useWriteAheadLog(Database& db)
 QString unwritableReason(const QString& bankPath)
 {
     const QFileInfo info(bankPath);
-    if (info.exists() && !writable(info.absoluteFilePath()))
+    if (info.exists() && !isWritable(info.absoluteFilePath()))
         return QStringLiteral("题库文件只读：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     // SQLite writes its journal beside the bank.
-    if (!writable(info.absolutePath()))
+    if (!isWritable(info.absolutePath()))
         return QStringLiteral("题库所在的文件夹只读：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
     return {};
 }

@@ -25,9 +25,13 @@ struct BankCopy {
     QString error;       // why it could not be made; empty on success
 };
 
+// An SQLite file that passes a quick check and holds a bank's tables.
+bool isBankFile(const QString& path);
+
 // Makes userBank from shippedBank when userBank is missing; leaves an existing one alone.
-// The copy is written beside the target and renamed into place, so a failure leaves no half
-// bank, and it is writable by its owner even when the shipped file is read-only.
+// The copy is written beside the target, checked to be a bank and renamed into place, so a
+// failure leaves no half or broken bank, and it is writable by its owner even when the shipped
+// file is read-only.
 BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank);
 
 // The candidate's own bank keeps its journal as a write-ahead log: a commit appends to the log
@@ -36,6 +40,10 @@ BankCopy ensureUserBank(const QString& shippedBank, const QString& userBank);
 // a log cannot be kept beside a file on read-only media. False (and the bank as it was) when
 // the file system cannot keep a log.
 bool useWriteAheadLog(Database& db);
+
+// Whether this user may write the file or folder. One with no write bit at all was made
+// read-only on purpose, and counts as such even for root.
+bool isWritable(const QString& path);
 
 // Why answers could not be saved to bankPath (the file or its folder is read-only), in the
 // words the start-up error shows; empty when both are writable.

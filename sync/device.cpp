@@ -21,6 +21,12 @@ QString deviceId(QSettings& settings)
     return id;
 }
 
+void setDeviceId(QSettings& settings, const QString& device)
+{
+    settings.setValue(kDeviceKey, device);
+    settings.sync();
+}
+
 QString syncFolder(const QSettings& settings)
 {
     return settings.value(kFolderKey).toString();

@@ -9,6 +9,8 @@ namespace qiming::sync {
 
 // The device id: 32 hex digits, made and stored on first use.
 QString deviceId(QSettings& settings);
+// Replaces it (this computer was found sharing its id with another).
+void setDeviceId(QSettings& settings, const QString& device);
 
 // The sync folder; empty while carrying progress is off (the default).
 QString syncFolder(const QSettings& settings);

@@ -3,6 +3,7 @@
 #include "sync_tables.h"
 
 #include "answering/answer_recording.h"
+#include "review/review_store.h"
 #include "store/data_module.h"
 
 #include <QCryptographicHash>
@@ -266,6 +267,16 @@ void applyLatestPlan(Database& db)
         db.exec(QStringLiteral("update tab_plan set PlanMark=?, PlanAmount=?, PlanTime=?, ExamDate=? "
                                "where rowid=(select min(rowid) from tab_plan)"),
                 values);
+    // Plans of earlier versions carried only the plan row.
+    if (p.contains(QStringLiteral("rc")) && p.contains(QStringLiteral("rd"))) {
+        // The settings table as the review schedule makes it; the schedule's own tables are
+        // made by the schedule when it first runs.
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tab_fxsz (name TEXT NOT NULL PRIMARY KEY, value TEXT)"));
+        QVector<int> subjects;
+        for (const QJsonValue& v : p.value(QStringLiteral("ps")).toArray())
+            subjects << v.toInt();
+        saveReviewSettings(db, p.value(QStringLiteral("rc")).toInt(), p.value(QStringLiteral("rd")).toInt(), subjects);
+    }
 }
 
 } // namespace qiming::sync

@@ -1,6 +1,9 @@
 #include "recorder.h"
 
+#include "journal.h"
 #include "sync_tables.h"
+
+#include "review/review_store.h"
 
 #include "answering/answer_recording.h"
 #include "store/data_module.h"
@@ -10,6 +13,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qiming::sync {
 
@@ -24,6 +28,12 @@ JournalRecorder::JournalRecorder(TDM1& dm, const QString& device)
     startRecording(dm_.ADOCn1);
 }
 
+void JournalRecorder::setDevice(const QString& device)
+{
+    device_ = device;
+    lastWall_ = -1;
+}
+
 bool JournalRecorder::carried(const QString& question)
 {
     return !question.startsWith(QLatin1String("US"), Qt::CaseInsensitive);
@@ -33,7 +43,8 @@ qint64 JournalRecorder::record(const QString& kind, const QString& question, QJs
                                const QVariant& counted, bool beforeBase)
 {
     Database& db = dm_.ADOCn1;
-    const qint64 wall = now();
+    // Within what every journal reader accepts, whatever this computer's clock says.
+    const qint64 wall = std::clamp<qint64>(now(), 0, kMaxWallMs);
     if (lastWall_ < 0)
         lastWall_ = QJsonDocument::fromJson(db.scalar(QStringLiteral("select body from sync_event where device=? "
                                                                      "order by seq desc limit 1"),
@@ -48,7 +59,10 @@ qint64 JournalRecorder::record(const QString& kind, const QString& question, QJs
     lastWall_ = wall;
     // After every event known here, whatever the clock says: this computer's newest change is
     // always the last step of the fold, so what it shows now is what every computer will show.
-    const qint64 ord = std::max(wall, db.scalar(QStringLiteral("select ifnull(max(ord),0) from sync_event")).toLongLong() + 1);
+    // Order numbers read from journals are at most kMaxOrd, so the next one always fits; past it
+    // (never reached by clocks that end with the year 9999) it stays at the limit.
+    const qint64 latest = db.scalar(QStringLiteral("select ifnull(max(ord),0) from sync_event")).toLongLong();
+    const qint64 ord = std::max(wall, std::min(latest, kMaxOrd - 1) + 1);
     const qint64 seq =
         db.scalar(QStringLiteral("select ifnull(max(seq),0) from sync_event where device=?"), {device_}).toLongLong() + 1;
     fields.insert(QStringLiteral("s"), seq);
@@ -131,16 +145,27 @@ void JournalRecorder::planSaved()
                                .value(0);
     if (p.isEmpty())
         return;
+    // The whole plan travels: the target's settings beside the plan row.
+    Database& db = dm_.ADOCn1;
+    QJsonArray subjects;
+    for (int s : planSubjects(db))
+        subjects << s;
     record(QStringLiteral("plan"), QString(),
-           {{QStringLiteral("pm"), p[0].toLongLong()},
-            {QStringLiteral("pa"), p[1].toLongLong()},
-            {QStringLiteral("pt"), p[2].toLongLong()},
-            {QStringLiteral("ed"), p[3].toString()}});
+           {{QStringLiteral("pm"), std::clamp<qint64>(p[0].toLongLong(), 0, 100)},
+            {QStringLiteral("pa"), std::clamp<qint64>(p[1].toLongLong(), 0, 100000)},
+            {QStringLiteral("pt"), std::clamp<qint64>(p[2].toLongLong(), 0, 100000)},
+            {QStringLiteral("ed"), p[3].toString().left(10)},
+            {QStringLiteral("rc"), reviewCap(db)},
+            {QStringLiteral("rd"), reserveDays(db)},
+            {QStringLiteral("ps"), subjects}});
 }
 
 void JournalRecorder::studyTimeAdded(const QString& day, qint64 seconds)
 {
-    record(QStringLiteral("study"), QString(), {{QStringLiteral("sec"), seconds}, {QStringLiteral("sd"), day}});
+    if (seconds <= 0)
+        return;
+    record(QStringLiteral("study"), QString(),
+           {{QStringLiteral("sec"), std::min<qint64>(seconds, kMaxStudySeconds)}, {QStringLiteral("sd"), day}});
 }
 
 void JournalRecorder::paperGraded(const QString& paper, int subject, double score, const QString& elapsed)
@@ -148,7 +173,7 @@ void JournalRecorder::paperGraded(const QString& paper, int subject, double scor
     record(QStringLiteral("paper"), QString(),
            {{QStringLiteral("paper"), paper},
             {QStringLiteral("subj"), subject},
-            {QStringLiteral("score"), score},
+            {QStringLiteral("score"), std::isfinite(score) ? std::clamp(score, 0.0, kMaxPaperScore) : 0.0},
             {QStringLiteral("el"), elapsed}});
 }
 

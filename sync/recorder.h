@@ -31,6 +31,8 @@ public:
     const ReviewSchedule* review = nullptr;
 
     QString device() const { return device_; }
+    // Goes on recording under another id (this one was found in use by another computer).
+    void setDevice(const QString& device);
     // The clock stood more than a minute behind an earlier event of this computer when an event
     // was recorded. Such events still come after the earlier ones.
     bool clockWentBack() const { return clockWentBack_; }

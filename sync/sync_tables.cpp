@@ -20,6 +20,7 @@ CREATE TABLE IF NOT EXISTS sync_device (
 CREATE TABLE IF NOT EXISTS sync_paper (
   device TEXT NOT NULL, paper TEXT NOT NULL, subject INTEGER, score REAL, elapsed TEXT, day TEXT,
   PRIMARY KEY (device, paper));
+CREATE TABLE IF NOT EXISTS sync_session (token TEXT);
 )SQL";
 
 const char* const kTrigger = R"SQL(
@@ -34,7 +35,7 @@ END;
 
 void ensureSyncTables(Database& db)
 {
-    if (db.hasTable(QStringLiteral("sync_paper")))
+    if (db.hasTable(QStringLiteral("sync_session")))
         return;
     Transaction tx(db);
     db.execScript(QString::fromUtf8(kTables));

@@ -6,6 +6,8 @@
 //   sync_device  per device: how far its journal was applied, and for this computer how far
 //                its own journal was written
 //   sync_paper   mock-exam results of the other computers (counted in the archive's figures)
+//   sync_session the token of the program run that records in this bank: another token means the
+//                bank was replaced (put back from a backup, copied over) since recording started
 // The trigger sync_keep_base keeps a question's base the moment anything first changes it
 // while recording is on.
 

@@ -119,12 +119,18 @@ int ImageButtonGroup::indexOf(const ImageButton* button) const
 
 void ImageButtonGroup::press(int index)
 {
+    select(index);
+    if (pressed_ >= 0)
+        emit changed(index);
+}
+
+void ImageButtonGroup::select(int index)
+{
     release();
     if (index < 0 || index >= buttons_.size())
         return;
     pressed_ = index;
     buttons_[index]->setChecked(true);
-    emit changed(index);
 }
 
 void ImageButtonGroup::release()

@@ -48,6 +48,8 @@ public:
     ImageButton* pressedButton() const { return pressed_ < 0 ? nullptr : buttons_.at(pressed_); }
     // Releases the pressed button and presses `index`, always announcing the change.
     void press(int index);
+    // Presses `index` silently, as when a change is taken back.
+    void select(int index);
     // Leaves no button pressed, silently.
     void release();
 

@@ -55,6 +55,26 @@ TEST(Startup, TheFirstStartMakesTheUsersBankFromTheShippedOne)
     EXPECT_FALSE(prepareUserBank(dir.path() + "/nowhere/", dir.path() + "/other.mdb").isEmpty());
 }
 
+TEST(Startup, WhatAnInterruptedBackupLeftIsRemovedAtStart)
+{
+    QTemporaryDir dir;
+    const QString program = makeProgramFolder(dir.path() + "/program", "20260301.000000000");
+    const QString mine = dir.path() + "/home/qiming/data/QIMING000001.mdb";
+    ASSERT_TRUE(prepareUserBank(program, mine).isEmpty());
+    const QString backups = backupFolderFor(mine);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QStringList files = {"QIMING000001-20260301-101010.mdb.part", "QIMING000001-20260301-101010.mdb",
+                               "notes.txt"};
+    for (const QString& name : files) {
+        QFile f(backups + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    EXPECT_TRUE(prepareUserBank(program, mine).isEmpty());
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files, QDir::Name),
+              (QStringList{"QIMING000001-20260301-101010.mdb", "notes.txt"}));
+}
+
 TEST(Startup, ADeclinedContentUpdateIsNotOfferedAgainUntilANewerOne)
 {
     TestBank bank(TestBank::sampleSql());

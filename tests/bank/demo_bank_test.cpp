@@ -81,7 +81,11 @@ TEST_F(DemoBank, ExplainsAndLinksEveryQuestion)
 {
     for (const auto& q : bank_->questions) {
         EXPECT_FALSE(q.explanation.isEmpty()) << q.origin.toStdString();
-        EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
+        // Legal theory (62) and the rule-of-law thought (64) rest on no statute article.
+        const bool theory = q.chapter.startsWith(QLatin1String("62")) || q.chapter.startsWith(QLatin1String("64"));
+        if (!theory) {
+            EXPECT_FALSE(q.links.isEmpty()) << q.origin.toStdString();
+        }
     }
 }
 
@@ -119,10 +123,12 @@ TEST_F(DemoBank, AnswersAreSpreadOverTheOptions)
     for (QChar letter : {u'A', u'B', u'C', u'D'})
         EXPECT_GE(single.value(letter), singles / 6) << QString(letter).toStdString();
 
-    // Two, three and four correct options each stay common, so no count can be guessed.
+    // Two and three correct options each stay common, so no count can be guessed; keys of all
+    // four, which the builder holds to 15 %, stay frequent enough that ruling them out never pays.
     const KeyDistribution d = keyDistribution(*bank_);
-    for (int count : {2, 3, 4})
+    for (int count : {2, 3})
         EXPECT_GE(d.multipleByCount.value(count), d.multiples / 6) << count << " letters";
+    EXPECT_GE(d.multipleByCount.value(4), d.multiples / 10);
 }
 
 TEST_F(DemoBank, CoversTheProcedureLaws)

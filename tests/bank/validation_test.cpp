@@ -1,9 +1,12 @@
 // The builder refuses bad sources: each case spoils one thing in a valid tree and expects the
 // builder to name it.
 
+#include "likeness.h"
 #include "rules.h"
 #include "source_tree.h"
 #include "validate.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,17 @@ const BadSource kBadSources[] = {
      "受第一百八十九条的", "cites 第一百八十九条"},
     {"citation after another statute's title", "questions/questions.txt", "jx: 危险驾驶罪，《刑法》第一百三十三条之一。",
      "jx: 危险驾驶罪，《刑法》第一百三十三条之一；另见《民法典》第一百三十三条。", "cites 民法典第一百三十三条"},
+    // keys that give themselves away, questions that read alike
+    {"single key twice every other option", "questions/questions.txt", "B: 十八周岁", "B: 年满十八周岁的人",
+     "the key B (8 characters) is at least twice as long as every other option"},
+    {"multiple key twice every other option", "questions/questions.txt", "A: 甲\n", "A: 甲乙\n",
+     "the key A (2 characters) is at least twice"},
+    {"question copied", "questions/questions.txt", "@q 31\n",
+     "@q 11\nstem: 成年的年龄是：\nA: 十六周岁\nB: 十八周岁\nC: 二十周岁\nanswer: B\n@q 31\n",
+     "questions/questions.txt:18: stem and options are 100 % alike with 030101110001 "
+     "(questions/questions.txt:2)"},
+    {"alike names no question", "questions/questions.txt", "links: 民法典18\n@q 31",
+     "links: 民法典18\nalike: 030101110009\n@q 31", "alike: no question has the id 030101110009"},
     // bank settings
     {"pass mark above subject 1's total", "bank.txt", "least-mark: 96", "least-mark: 161",
      "does not fit subject 1's paper total 160"},
@@ -210,14 +224,24 @@ TEST(BankSources, QuotasNeedHalfAgainWhatAPaperDraws)
     EXPECT_FALSE(text.contains(QStringLiteral("type 70 from chapter 05"))) << text.toStdString();
 }
 
+// Characters no other call has returned, so that made-up questions never read alike.
+QString uniqueWord(int length)
+{
+    static int next = 0x4E00;
+    QString w;
+    for (int i = 0; i < length; ++i)
+        w += QChar(next++);
+    return w;
+}
+
 // Appends `count` choice questions of `type` keyed `answer` to the test tree.
 void appendKeyed(SourceTree& tree, int type, const QString& answer, int count)
 {
     QString text = QStringLiteral("@chapter 030101\n");
     for (int i = 0; i < count; ++i)
-        text += QStringLiteral("@q %1\nstem: 题%2\nA: 甲\nB: 乙\nC: 丙\nD: 丁\nanswer: %3\nlinks: 民法典17\n")
+        text += QStringLiteral("@q %1\nstem: %2\nA: 甲\nB: 乙\nC: 丙\nD: 丁\nanswer: %3\nlinks: 民法典17\n")
                     .arg(type)
-                    .arg(i)
+                    .arg(uniqueWord(6))
                     .arg(answer);
     tree.append(QStringLiteral("questions/questions.txt"), text);
 }
@@ -269,6 +293,156 @@ TEST(BankSources, KeyDistributionCountsEveryChoiceQuestion)
     EXPECT_EQ(d.singles, 4);
     EXPECT_EQ(d.toString(),
               QStringLiteral("multiple-choice keys by count 2:2 3:1; single-choice keys by letter B:1 D:3"));
+}
+
+// Appends single-choice questions to `chapter`, the first `longest` of them keyed to the strictly
+// longest option (three characters against two, not enough to give itself away), the others to
+// an option of the same length as the rest. Every question has characters of its own, so none
+// reads like another, and the keys turn through the letters.
+void appendSingles(SourceTree& tree, const QString& chapter, int count, int longest)
+{
+    QString text = QStringLiteral("@chapter %1\n").arg(chapter);
+    for (int i = 0; i < count; ++i) {
+        const int key = i % 4;
+        text += QStringLiteral("@q 11\nstem: %1\n").arg(uniqueWord(6));
+        for (int o = 0; o < 4; ++o)
+            text += QStringLiteral("%1: %2\n").arg(QChar(u'A' + o)).arg(uniqueWord(o == key && i < longest ? 3 : 2));
+        text += QStringLiteral("answer: %1\nlinks: 民法典17\n").arg(QChar(u'A' + key));
+    }
+    tree.append(QStringLiteral("questions/questions.txt"), text);
+}
+
+TEST(BankSources, RefusesKeysThatAreTooOftenTheLongestOption)
+{
+    // The test tree holds one single-choice question (in subject 0), keyed to an option as long as
+    // the others. A subject is judged from 20 single-choice questions: 6 of 20 is 30 %, allowed.
+    SourceTree subjectAtLimit;
+    appendSingles(subjectAtLimit, QStringLiteral("3101"), 20, 6);
+    appendSingles(subjectAtLimit, QStringLiteral("0201"), 30, 0);
+    EXPECT_TRUE(subjectAtLimit.problems().isEmpty()) << joined(subjectAtLimit.problems()).toStdString();
+
+    SourceTree subject;
+    appendSingles(subject, QStringLiteral("3101"), 20, 7);
+    appendSingles(subject, QStringLiteral("0201"), 30, 0);
+    QString text = joined(subject.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("chapters.txt:17: the key is strictly the longest option in 7 of 20 "
+                                             "single-choice questions of 3 行政法 (at most 30 % may be)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("of the bank"))) << text.toStdString(); // 7 of 51
+
+    // The bank as a whole, where no subject has enough questions to be judged on its own.
+    SourceTree bank;
+    appendSingles(bank, QStringLiteral("3101"), 19, 10);
+    appendSingles(bank, QStringLiteral("0201"), 17, 2);
+    text = joined(bank.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("questions: the key is strictly the longest option in 12 of 37 "
+                                             "single-choice questions of the bank")))
+        << text.toStdString();
+
+    // A chapter of 40 or more single-choice questions may have 40 %, not more.
+    SourceTree chapter;
+    appendSingles(chapter, QStringLiteral("030101"), 39, 17); // with the tree's own, 17 of 40 in 0301
+    appendSingles(chapter, QStringLiteral("0201"), 40, 0);    // subject 0: 17 of 80
+    text = joined(chapter.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("chapters.txt:6: the key is strictly the longest option in 17 of 40 "
+                                             "single-choice questions of 0301 第一章 总则 (at most 40 % may be)")))
+        << text.toStdString();
+    EXPECT_EQ(chapter.problems().size(), 1) << text.toStdString();
+}
+
+TEST(BankSources, MeasuresOptionsWithoutMarkup)
+{
+    // Eight characters with their markup, four without: not twice the others' four.
+    SourceTree tree;
+    tree.replace(QStringLiteral("questions/questions.txt"), QStringLiteral("B: 十八周岁"),
+                 QStringLiteral("B: **十八**周岁"));
+    EXPECT_TRUE(tree.problems().isEmpty()) << joined(tree.problems()).toStdString();
+}
+
+TEST(BankSources, RefusesTooManyKeysOfEveryOption)
+{
+    // The tree's own multiple-choice key ACD leaves one option out; 3 of 20 take all four.
+    SourceTree fifteen;
+    appendKeyed(fifteen, 14, QStringLiteral("ABCD"), 3);
+    appendKeyed(fifteen, 14, QStringLiteral("AB"), 8);
+    appendKeyed(fifteen, 14, QStringLiteral("BCD"), 8);
+    EXPECT_TRUE(fifteen.problems().isEmpty()) << joined(fifteen.problems()).toStdString();
+
+    SourceTree sixteen;
+    appendKeyed(sixteen, 14, QStringLiteral("ABCD"), 4);
+    appendKeyed(sixteen, 14, QStringLiteral("AB"), 10);
+    appendKeyed(sixteen, 14, QStringLiteral("BCD"), 10);
+    const QString text = joined(sixteen.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("questions: 4 of 25 multiple-choice keys take every option")))
+        << text.toStdString();
+}
+
+TEST(BankSources, AQuestionMarkedAlikeIsSpared)
+{
+    const QString copy = QStringLiteral("@q 11\nstem: 成年的年龄是：\nA: 十六周岁\nB: 十八周岁\nC: 二十周岁\nanswer: B\n"
+                                        "links: 民法典17\n");
+    SourceTree tree;
+    tree.append(QStringLiteral("questions/questions.txt"),
+                QStringLiteral("@chapter 0201\n") + copy + QStringLiteral("alike: 030101110001\n"));
+    EXPECT_TRUE(tree.problems().isEmpty()) << joined(tree.problems()).toStdString();
+
+    // The parts of one case share its stem and are never compared with each other; a part of
+    // another case with the same stem is.
+    SourceTree cases;
+    cases.append(QStringLiteral("questions/questions.txt"),
+                 QStringLiteral("@chapter 0501\n@case 70\nstem: 甲醉酒驾车撞坏乙的汽车。\n@part\nstem: 甲的行为构成何罪？\n"
+                                "links: 刑法133-1\njx: 危险驾驶罪。\n@part\nstem: 谁赔偿？\nlinks: 刑法133-1\njx: 甲。\n"));
+    const QString text = joined(cases.problems());
+    EXPECT_TRUE(text.contains(QStringLiteral("100 % alike with 050100700001CASE-1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("alike with 050100700002CASE-1"))) << text.toStdString();
+}
+
+TEST(BankSources, LikenessIsTheJaccardIndexOfCharacterBigrams)
+{
+    EXPECT_DOUBLE_EQ(likeness(QStringLiteral("甲乙丙"), QStringLiteral("甲乙丙")), 1.0);
+    // {甲乙 乙丙} and {甲乙 乙丁}: one shared of three
+    EXPECT_DOUBLE_EQ(likeness(QStringLiteral("甲乙丙"), QStringLiteral("甲 乙\n丁")), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(likeness(QStringLiteral("甲"), QStringLiteral("乙")), 0.0);
+
+    // The filtered search finds what comparing every pair finds.
+    QStringList texts;
+    QVector<int> groups;
+    QRandomGenerator random(29);
+    for (int i = 0; i < 400; ++i) {
+        QString t;
+        for (int c = 0; c < 12 + int(random.bounded(30)); ++c)
+            t += QChar(0x4E00 + int(random.bounded(24)));
+        texts << t;
+        groups << (i % 7 == 0 ? i / 70 : -1);
+    }
+    for (int i = 0; i < 40; ++i) // near-copies: one character changed
+        texts << QString(texts[i * 9]).replace(3, 1, QChar(0x9000 + i)), groups << -1;
+    for (const double threshold : {0.5, 0.8}) {
+        QVector<QPair<int, int>> expected;
+        for (int a = 0; a < texts.size(); ++a)
+            for (int b = a + 1; b < texts.size(); ++b)
+                if (likeness(texts[a], texts[b]) > threshold && (groups[a] < 0 || groups[a] != groups[b]))
+                    expected.append({a, b});
+        QVector<QPair<int, int>> found;
+        for (const auto& p : alikePairs(texts, groups, threshold))
+            found.append({p.first, p.second});
+        EXPECT_EQ(found, expected) << threshold;
+        EXPECT_FALSE(expected.isEmpty());
+    }
+}
+
+TEST(BankSources, CountsQuestionsLinkedToJudicialInterpretations)
+{
+    SourceTree tree;
+    tree.append(QStringLiteral("laws/laws.txt"),
+                QStringLiteral("@law 010002\nalias: 民法典总则编解释\n"
+                               "name: 最高人民法院关于适用《中华人民共和国民法典》总则编若干问题的解释\n"
+                               "@article 1\nsummary: 适用范围。\n"));
+    tree.replace(QStringLiteral("questions/questions.txt"), QStringLiteral("links: 民法典17 民法典18"),
+                 QStringLiteral("links: 民法典17 民法典总则编解释1"));
+    tree.replace(QStringLiteral("questions/questions.txt"), QStringLiteral("links: 民法典188"),
+                 QStringLiteral("links: 民法典总则编解释1"));
+    EXPECT_EQ(interpretationQuestions(tree.read()), 2);
 }
 
 TEST(BankSources, ReadsArticleNumbersAsStatutesWriteThem)

@@ -141,6 +141,46 @@ TEST(ExamWindow, EveryDistinctAnswerCountsOnceWherever)
     EXPECT_EQ(text(f, "select A2 from tab_rz"), "3");
 }
 
+// A save that fails while leaving a question (the bank refuses the write, as when it is locked
+// or the disk is full) keeps the candidate on the question with the answer still chosen.
+TEST(ExamWindow, AnAnswerThatCannotBeSavedKeepsTheCandidateOnItsQuestion)
+{
+    ExamWindowFixture f(examBankSql(3, 2));
+    auto w = f.newPaper();
+    const QString first = w->paper().text("A1");
+    f.bank.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON tab_answ BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    key(*w, Qt::Key_B);
+    const auto stillOnTheFirst = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(w->Label5->text(), "1");
+        EXPECT_EQ(w->fcBG_th->pressedIndex(), 0);
+        EXPECT_EQ(w->paper().recNo(), 1);
+        EXPECT_EQ(w->paper().text("A1"), first);
+        EXPECT_TRUE(w->fcBG_one[1]->isChecked());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(text(f, "select E2_1 from tab_exam1 where A1=?", {first}), "");
+    };
+    key(*w, Qt::Key_Return);
+    stillOnTheFirst("Enter");
+    ASSERT_EQ(f.prompts.size(), 1);
+    EXPECT_TRUE(f.prompts[0].contains("本次答题未保存")) << f.prompts[0].toStdString();
+    w->fcBG_th->button(2)->click();
+    stillOnTheFirst("a question's button");
+    w->epEfTrBtn3->click(); // 交卷
+    stillOnTheFirst("hand-in");
+    EXPECT_TRUE(w->clock().isRunning());
+    EXPECT_EQ(f.prompts.size(), 3);
+
+    // Once the bank takes writes again, the same key saves the answer and moves on.
+    f.bank.db().exec("DROP TRIGGER refuse");
+    key(*w, Qt::Key_Return);
+    EXPECT_EQ(w->Label5->text(), "2");
+    EXPECT_EQ(text(f, "select E2_1 from tab_exam1 where A1=?", {first}), "B");
+    EXPECT_TRUE(upPictureIs(*w, 0, ExamPicture::Over));
+    EXPECT_FALSE(w->fcBG_one[1]->isChecked());
+    EXPECT_EQ(f.prompts.size(), 3);
+}
+
 TEST(ExamWindow, CaseQuestionsAreSelfAssessedScoredAndRevealTheirModelAnswer)
 {
     const QString subject5 = QStringLiteral(

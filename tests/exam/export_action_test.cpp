@@ -7,9 +7,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextDocument>
+
+#include "exam/paper_export.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace qiming;
 using namespace qiming::testing;
@@ -39,6 +47,35 @@ struct TemporaryHome {
         qputenv("HOME", previousHome);
         qputenv("XDG_CONFIG_HOME", previousConfig);
     }
+};
+
+const QString kTitle = QStringLiteral("2026年03月07日科目甲[1]");
+
+// A graded paper opened for review, from which it is exported.
+std::unique_ptr<TFrmExam> reviewedPaper(ExamWindowFixture& f)
+{
+    Database& db = f.bank.db();
+    db.exec(paperTableDdl("tab_exam1"));
+    db.exec("insert into tab_cj (A1, A3, A3_1, A6, D2) values ('tab_exam1', ?, 1, 1, '0:01:00')", {kTitle});
+    db.exec("insert into tab_exam1 (A1, A2, A13, E2_1) values ('030101000001', 'B', 11, 'B')");
+    auto w = f.review("tab_exam1", kTitle, 1, "0:01:00");
+    f.prompts.clear();
+    f.messages.clear();
+    return w;
+}
+
+// Files can grow to `bytes` at most while it lives, as on a disk that fills up.
+struct FileSizeLimit {
+    rlimit before{};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the test
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before); }
 };
 
 } // namespace
@@ -111,4 +148,82 @@ TEST(ExportAction, FileNamesAreSafeAndNew)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(exportFilePath("卷"), folder + "/卷 (3).odt");
+}
+
+// A write that fails, at once or part way, is a failure the candidate is told of, and no file is
+// left behind.
+TEST(ExportAction, AFailedWriteIsReportedAndLeavesNoFile)
+{
+    TemporaryHome home;
+    ExamWindowFixture f{QString()};
+    auto w = reviewedPaper(f);
+    const QString folder = exportFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const rlim_t room : {rlim_t(0), rlim_t(100)}) {
+        SCOPED_TRACE(room);
+        f.messages.clear();
+        {
+            FileSizeLimit full(room);
+            ExportPaper(*w);
+        }
+        ASSERT_EQ(f.messages.size(), 1);
+        EXPECT_TRUE(f.messages[0].startsWith("警告|试卷没有导出：磁盘空间不足")) << f.messages[0].toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        EXPECT_TRUE(home.opened.isEmpty());
+        EXPECT_TRUE(f.prompts.isEmpty());
+    }
+    ExportPaper(*w);
+    EXPECT_GT(QFileInfo(folder + "/" + kTitle + ".odt").size(), 0);
+}
+
+// A link in the export folder, even one that leads nowhere, is never written through.
+TEST(ExportAction, ALinkInTheFolderIsNeverFollowed)
+{
+    TemporaryHome home;
+    ExamWindowFixture f{QString()};
+    auto w = reviewedPaper(f);
+    const QString folder = exportFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = home.home.path() + "/outside.odt";
+    ASSERT_TRUE(QFile::link(outside, folder + "/" + kTitle + ".odt"));
+    EXPECT_EQ(exportFilePath(kTitle), folder + "/" + kTitle + " (2).odt");
+
+    QString error;
+    EXPECT_FALSE(writeNewFile(folder + "/" + kTitle + ".odt", "x", &error));
+    EXPECT_TRUE(error.contains("已经存在")) << error.toStdString();
+
+    f.promptAnswer = 2;
+    ExportPaper(*w);
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_GT(QFileInfo(folder + "/" + kTitle + " (2).odt").size(), 0);
+    EXPECT_TRUE(f.messages.isEmpty());
+}
+
+// A documents folder that cannot take the export is named, with what is wrong with it.
+TEST(ExportAction, AReadOnlyOrMissingDocumentsFolderIsSaidSo)
+{
+    TemporaryHome home;
+    ExamWindowFixture f{QString()};
+    auto w = reviewedPaper(f);
+    const QString documents = home.home.path() + "/Documents";
+    ASSERT_EQ(exportFolder(), documents + "/启明学堂");
+
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    ExportPaper(*w);
+    EXPECT_EQ(f.messages, QStringList{"警告|试卷没有导出：文件夹“" + documents + "”只读。"});
+    EXPECT_FALSE(QFileInfo::exists(exportFolder()));
+
+    QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QFile file(documents);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    f.messages.clear();
+    ExportPaper(*w);
+    EXPECT_EQ(f.messages, QStringList{"警告|试卷没有导出：“" + documents + "”不是文件夹。"});
+    EXPECT_TRUE(home.opened.isEmpty());
 }

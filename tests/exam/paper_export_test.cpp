@@ -90,4 +90,8 @@ TEST(PaperExport, SpecialTypesAndUnknownLaws)
     buildPaperDocument(bank.dm(), 1, "tab_exam1", "t", doc);
     EXPECT_TRUE(writeOpenDocument(doc, dir.path() + "/paper.odt"));
     EXPECT_GT(QFileInfo(dir.path() + "/paper.odt").size(), 0);
+    // A second write never replaces the first.
+    QString error;
+    EXPECT_FALSE(writeOpenDocument(doc, dir.path() + "/paper.odt", &error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -139,6 +139,102 @@ TEST(ContentUpdate, AddsAndReplacesContentAndKeepsEverythingTheCandidateWrote)
     EXPECT_EQ(dump(db), after);
 }
 
+namespace {
+
+// Answers on the sample bank with counters as answering keeps them: -01 answered right twice,
+// -02 once wrong, 030102000001 once right.
+const char* const kConsistentProgress = R"SQL(
+UPDATE tab_answ SET E1='2026-03-06', E2='B', E2_1='B', E3=2, E4=0 WHERE A1='030101000001';
+UPDATE tab_answ SET E1='2026-03-06', E2='AC', E2_1='AC', E3=1, E4=-3 WHERE A1='030101000002';
+UPDATE tab_answ SET E1='2026-03-06', E2='A', E2_1='A', E3=1, E4=0 WHERE A1='030102000001';
+UPDATE tab_kmmc SET C3=3, C4=3, D1=4, D2=1 WHERE C1 IN ('0', '03', '0301');
+UPDATE tab_kmmc SET C3=2, C4=2, D1=3, D2=1 WHERE C1='030101';
+UPDATE tab_kmmc SET C3=1, C4=1, D1=1, D2=0 WHERE C1='030102';
+UPDATE tab_rule SET q=2, q1=2, q2=3, q4=1 WHERE ftid='010001000001';
+UPDATE tab_rule SET q=1, q1=1, q2=1, q4=0 WHERE ftid='010001000002';
+UPDATE tab_rule SET q=1, q1=1, q2=2, q4=0 WHERE ftid='010002000001';
+UPDATE tab_fgmc SET q=3, q1=3, q2=4, q4=1 WHERE id IN ('01', '010001');
+UPDATE tab_fgmc SET q=1, q1=1, q2=2, q4=0 WHERE id='010002';
+)SQL";
+
+// Where the counters differ from what the answers imply: per chapter and below it, and per
+// article, law and group a question links to, the questions, those answered, the answers, and
+// the wrong answers (`wrong` gives each question's, which the bank does not keep one by one).
+QStringList counterMismatches(Database& db, const QString& wrong)
+{
+    const QString perQuestion = QStringLiteral(
+        "WITH w(A1, n) AS (%1), q AS (SELECT a.A1 AS A1, a.A10 AS code, ifnull(a.E3,0) AS tries, "
+        "ifnull((SELECT n FROM w WHERE w.A1 = a.A1), 0) AS wrong, %2 FROM tab_answ a), "
+        "links AS (%3) ").arg(wrong);
+    QStringList slotColumns, links;
+    for (int n = 3; n <= 12; ++n) {
+        slotColumns << QStringLiteral("a.K%1 AS k%1").arg(n);
+        links << QStringLiteral("SELECT A1, k%1 AS ftid FROM q WHERE ifnull(k%1,'') <> ''").arg(n);
+    }
+    const QString with = perQuestion.arg(slotColumns.join(", "), links.join(" UNION "));
+    const QString implied = "count(q.A1), ifnull(sum(q.tries > 0),0), ifnull(sum(q.tries),0), ifnull(sum(q.wrong),0)";
+    QStringList problems;
+    const auto compare = [&](const QString& sql) {
+        for (const QVariantList& r : db.rows(with + sql)) {
+            QStringList stored, expected;
+            for (int i = 1; i <= 4; ++i) {
+                stored << r.value(i).toString();
+                expected << r.value(i + 4).toString();
+            }
+            if (stored != expected)
+                problems << r.value(0).toString() + ": " + stored.join('/') + " instead of " + expected.join('/');
+        }
+    };
+    compare("SELECT k.C1, ifnull(k.C3,0), ifnull(k.C4,0), ifnull(k.D1,0), ifnull(k.D2,0), " + implied +
+            " FROM tab_kmmc k LEFT JOIN q ON substr(q.code,1,length(k.C1)) = k.C1 GROUP BY k.rowid");
+    compare("SELECT r.ftid, ifnull(r.q,0), ifnull(r.q1,0), ifnull(r.q2,0), ifnull(r.q4,0), " + implied +
+            " FROM tab_rule r LEFT JOIN links l ON l.ftid = r.ftid LEFT JOIN q ON q.A1 = l.A1 GROUP BY r.rowid");
+    compare("SELECT f.id, ifnull(f.q,0), ifnull(f.q1,0), ifnull(f.q2,0), ifnull(f.q4,0), " + implied +
+            " FROM tab_fgmc f LEFT JOIN (SELECT DISTINCT A1, substr(ftid,1,length(f2.id)) AS p, f2.id AS id FROM links "
+            "JOIN tab_fgmc f2 ON substr(ftid,1,length(f2.id)) = f2.id) l ON l.id = f.id "
+            "LEFT JOIN q ON q.A1 = l.A1 GROUP BY f.rowid");
+    return problems;
+}
+
+} // namespace
+
+// Newer content moves answered questions to other chapters (one under a new part) and other
+// articles, and adds one: every counter then says what the answers imply.
+TEST(ContentUpdate, CountersFollowQuestionsThatMoveAndNewOnes)
+{
+    TestBank bank(TestBank::sampleSql() + kConsistentProgress);
+    Database& db = bank.db();
+    const QString wrong = "VALUES ('030101000002', 1)";
+    ASSERT_EQ(counterMismatches(db, wrong), QStringList());
+    stampContentVersion(db, "20260101.000000000");
+    const QString shipped = makeShipped(bank.folder(), "20260301.000000000", R"SQL(
+INSERT INTO tab_kmmc (C1, C1_1, C2, C3, C4, D1, D2, C6, C7, bh) VALUES
+ ('0302', '第二章', '第二章 民事主体', 1, 0, 0, 0, '0', '0', 6),
+ ('030201', '第一节', '第一节 自然人', 1, 0, 0, 0, '0', '', 7);
+UPDATE tab_answ SET A10='030201' WHERE A1='030101000001';
+UPDATE tab_answ SET A10='030102', K3='010002000001', K4='010002000001' WHERE A1='030101000002';
+UPDATE tab_answ SET K3='010001000002', K4='010002000001' WHERE A1='030102000001';
+INSERT INTO tab_answ (A1, A2, A2_1, K3, K4, A10, A13, E3, E4, F1, xx, ecount) VALUES
+ ('030102000002', 'C', 4, '010001000001', NULL, '030102', 11, 0, 0, 0, 1, 0);
+INSERT INTO tab_exer (A1, A15) VALUES ('030102000002', '新题');
+)SQL");
+    const ContentUpdateResult r = applyContentUpdate(db, shipped);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.chapters, 2);
+    EXPECT_EQ(counterMismatches(db, wrong), QStringList());
+    EXPECT_EQ(value(db, "select C3||'/'||C4||'/'||D1||'/'||D2||'/'||C6 from tab_kmmc where C1='030101'").toString(),
+              "0/0/0/0/0");
+    EXPECT_EQ(value(db, "select C3||'/'||C4||'/'||D1||'/'||D2||'/'||C6 from tab_kmmc where C1='030102'").toString(),
+              "3/2/2/1/50.00");
+    EXPECT_EQ(value(db, "select C3||'/'||C4||'/'||D1||'/'||D2 from tab_kmmc where C1='0302'").toString(), "1/1/2/0");
+    EXPECT_EQ(value(db, "pragma integrity_check").toString(), "ok");
+
+    // Applied again, nothing moves.
+    const QByteArray after = dump(db);
+    applyContentUpdate(db, shipped);
+    EXPECT_EQ(dump(db), after);
+}
+
 TEST(ContentUpdate, OffersOnlyANewerBankOfTheSameProduct)
 {
     TestBank bank(TestBank::sampleSql());

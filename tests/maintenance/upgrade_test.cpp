@@ -71,6 +71,45 @@ TEST(Upgrade, MergesOncePerPackageAndOnlyForThisProduct)
 
 // The candidate's bank keeps a write-ahead log; the package it merges stays a plain file in
 // rollback mode (it may sit on read-only media), and the merge is in the bank after a reopen.
+// A package made from someone's bank brings its questions, not that candidate's answers, notes,
+// voids or counters; chapters, law entries and articles the bank has by code stay single.
+TEST(Upgrade, APackageBringsQuestionsNotItsCandidatesProgress)
+{
+    TestBank bank(TestBank::sampleSql());
+    const QString path = makePackage(bank.folder(), "p.mdb", "PKG-P", "QIMING000001", R"SQL(
+UPDATE tab_answ SET E1='2026-01-01', E2='A', E2_1='A', E3=5, E4=-4, A14='别人的笔记', F1=1, csbs='Y', ecount=2,
+  K3='010001000001', K4='010003000001' WHERE A1='030103000001';
+UPDATE tab_kmmc SET C4=1, D1=5, D2=4, C6='20.00' WHERE C1='030103';
+INSERT INTO tab_kmmc (C1, C2, C3, C4, D1, D2, C6, bh) VALUES
+ ('0', '科目甲', 9, 7, 20, 5, '75.00', 1), ('0301', '第一章 另一个名字', 9, 7, 20, 5, '75.00', 3);
+INSERT INTO tab_fgmc (id, n, bh, q, q1, q2, q4) VALUES ('010001', '总则编（另）', 2, 9, 9, 9, 9);
+UPDATE tab_fgmc SET q=1, q1=1, q2=5, q4=4 WHERE id='010003';
+INSERT INTO tab_rule (ftid, id, sn, n, q, q1, q2, q4) VALUES ('010001000001', '010001', '第一条', '另一个文本', 9, 9, 9, 9);
+UPDATE tab_rule SET q=1, q1=1, q2=5, q4=4 WHERE ftid='010003000001';
+)SQL");
+    ASSERT_EQ(MergeUpgradeFile(bank.dm(), path), UpgradeResult::Merged);
+    Database& db = bank.db();
+    const auto text = [&](const char* sql) { return db.scalar(sql).toString(); };
+
+    EXPECT_EQ(text("select ifnull(E1,'-')||ifnull(E2,'-')||ifnull(E2_1,'-')||E3||E4||ifnull(A14,'-')||F1||"
+                   "ifnull(csbs,'-')||ecount from tab_answ where A1='030103000001'"),
+              "---00-0-0");
+    EXPECT_EQ(text("select A2||K3||K4 from tab_answ where A1='030103000001'"), "C010001000001010003000001");
+    EXPECT_EQ(count(bank, "select count(*) from tab_kmmc where C1 in ('0', '0301')"), 2);
+    EXPECT_EQ(count(bank, "select count(*) from tab_fgmc where id='010001'"), 1);
+    EXPECT_EQ(text("select C2 from tab_kmmc where C1='0301'"), "第一章 基本原则");
+    EXPECT_EQ(text("select n from tab_rule where ftid='010001000001'"), "为了保护民事主体的合法权益……");
+    // Counters: the new question is counted once where it belongs, and nothing is answered.
+    EXPECT_EQ(text("select C3||'/'||C4||'/'||D1||'/'||D2||'/'||C6 from tab_kmmc where C1='030103'"), "1/0/0/0/0");
+    EXPECT_EQ(text("select C3||'/'||C4||'/'||D1||'/'||D2 from tab_kmmc where C1='0301'"), "4/0/0/0");
+    EXPECT_EQ(text("select C3||'/'||C4||'/'||D1||'/'||D2 from tab_kmmc where C1='0'"), "5/0/0/0");
+    EXPECT_EQ(text("select q||'/'||q1||'/'||q2||'/'||q4 from tab_rule where ftid='010001000001'"), "3/0/0/0");
+    EXPECT_EQ(text("select q||'/'||q1||'/'||q2||'/'||q4 from tab_rule where ftid='010003000001'"), "1/0/0/0");
+    EXPECT_EQ(text("select q||'/'||q1||'/'||q2||'/'||q4 from tab_fgmc where id='010001'"), "4/0/0/0");
+    EXPECT_EQ(text("select q||'/'||q1||'/'||q2||'/'||q4 from tab_fgmc where id='010003'"), "1/0/0/0");
+    EXPECT_EQ(text("select q||'/'||q1||'/'||q2||'/'||q4 from tab_fgmc where id='01'"), "4/0/0/0");
+}
+
 TEST(Upgrade, AWriteAheadLogBankMergesAndLeavesThePackageInRollbackMode)
 {
     TestBank bank(TestBank::sampleSql());

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -18,6 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +81,7 @@ TEST(SingleInstance, TheNameIsPerUserAndBankNotPerDisplay)
 TEST(SingleInstance, AFreshCopyTakesOverWhatACrashedCopyLeftBehind)
 {
     const QString name = uniqueName();
-    QFile leftOver(QDir::temp().filePath(name));
+    QFile leftOver(SingleInstance::socketFolder() + "/" + name);
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
 
@@ -87,7 +95,7 @@ TEST(SingleInstance, AFreshCopyTakesOverWhatACrashedCopyLeftBehind)
 TEST(SingleInstance, OnlyTheUserReachesTheSocketAndItGoesWithTheCopy)
 {
     const QString name = uniqueName();
-    const QString socket = QDir::temp().filePath(name);
+    const QString socket = SingleInstance::socketFolder() + "/" + name;
     {
         SingleInstance first(name);
         ASSERT_TRUE(first.listen());
@@ -99,6 +107,118 @@ TEST(SingleInstance, OnlyTheUserReachesTheSocketAndItGoesWithTheCopy)
     EXPECT_FALSE(QFileInfo::exists(socket));
     SingleInstance later(name);
     EXPECT_FALSE(later.tellRunningInstance());
+}
+
+// The sockets live in a folder only the user may enter: the session's runtime folder, else a
+// folder of their own; a folder that is shared, someone else's or a link is never used.
+TEST(SingleInstance, TheSocketLivesInAFolderOnlyTheUserMayEnter)
+{
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, before] : {std::pair{"XDG_RUNTIME_DIR", runtimeBefore}, std::pair{"TMPDIR", tmpBefore}}) {
+            if (before.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, before);
+        }
+    });
+    QTemporaryDir root;
+    const QString runtime = root.path() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString tmp = root.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const QString own = tmp + "/qiming-" + QString::number(::getuid());
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+
+    {
+        SingleInstance first(uniqueName());
+        ASSERT_TRUE(first.listen());
+        EXPECT_EQ(QFileInfo(first.socketPath()).absolutePath(), runtime);
+        EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+    }
+
+    // A runtime folder others may enter is not the user's alone: the own folder is used, and
+    // made private.
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set ? "shared runtime folder" : "no runtime folder");
+        if (!set)
+            qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(SingleInstance::socketFolder(), own);
+        EXPECT_EQ(mode(own), 0700);
+        SingleInstance first(uniqueName());
+        ASSERT_TRUE(first.listen());
+        EXPECT_EQ(QFileInfo(first.socketPath()).absolutePath(), own);
+        SingleInstance second(first.name());
+        EXPECT_TRUE(second.tellRunningInstance());
+    }
+
+    // A fallback folder that others may enter, or a link someone put in its place, is refused:
+    // no socket at all, and the lock beside the bank alone decides.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    const QString elsewhere = root.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::link(elsewhere, own));
+    EXPECT_EQ(SingleInstance::socketFolder(), QString());
+    SingleInstance linked(uniqueName());
+    EXPECT_FALSE(linked.listen());
+    EXPECT_FALSE(linked.tellRunningInstance());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    QFile::remove(own);
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::socketFolder(), QString());
+}
+
+// A listener that runs as another user never hears this user's commands, and the starting copy
+// does not take it for a running copy of its own.
+TEST(SingleInstance, TheStartingCopyHandsOverOnlyToItsOwnUser)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    const QString name = uniqueName();
+    SingleInstance probe(name);
+    ASSERT_FALSE(probe.socketPath().isEmpty());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(probe.socketPath());
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Bound here, then listening as "nobody": the credentials a client sees are the listener's.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::setuid(65534) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        for (;;) {
+            const int c = ::accept(fd, nullptr, nullptr);
+            if (c >= 0)
+                ::close(c);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    SingleInstance starting(name);
+    EXPECT_FALSE(starting.tellRunningInstance({"quit"}));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    QFile::remove(probe.socketPath());
 }
 
 TEST(BankGuard, OneCopyPerBankWhateverTheDisplay)

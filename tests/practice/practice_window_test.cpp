@@ -213,6 +213,53 @@ TEST(PracticeWindow, AnsweringWithKeysAndButtons)
     EXPECT_EQ(t.f.scalar("SELECT A2 || '/' || A3 FROM tab_rz").toString(), "3/2");
 }
 
+// A save that fails while leaving a question (the bank refuses the write, as when it is locked
+// or the disk is full) keeps the candidate on the question with the answer still chosen,
+// whichever way they leave it.
+TEST(PracticeWindow, AnAnswerThatCannotBeSavedKeepsTheCandidateOnItsQuestion)
+{
+    PracticeWindowTest t(PracticeFixture::questionsSql(25, kChapter, 11) +
+                         PracticeFixture::questionsSql(2, kChapter, 14, "AC", 5));
+    ASSERT_TRUE(t.open());
+    TFrmLxxt& w = *t.w;
+    t.f.bank.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON tab_answ BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    t.key(Qt::Key_B);
+    const auto stillOnTheFirst = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(w.CurrentRecord, 1);
+        EXPECT_EQ(t.shown(), id(11, 1));
+        EXPECT_EQ(w.fcBG_th->pressedIndex(), 0);
+        EXPECT_EQ(w.Lb_zb->text(), "1");
+        EXPECT_EQ(t.q().filterText(), "");
+        EXPECT_EQ(w.shownPage(), SingleChoicePage);
+        EXPECT_TRUE(w.singleOptions[1]->isChecked());
+        EXPECT_EQ(t.stored(id(11, 1), "E3").toInt(), 0);
+    };
+    t.key(Qt::Key_Return);
+    stillOnTheFirst("Enter");
+    ASSERT_EQ(t.f.prompts.size(), 1);
+    EXPECT_TRUE(t.f.prompts[0].contains("本次答题未保存")) << t.f.prompts[0].toStdString();
+    w.fcBG_th->button(3)->click();
+    stillOnTheFirst("a question's button");
+    w.FlatSpeedButton2->click();
+    stillOnTheFirst("the next group");
+    t.pressType(14);
+    stillOnTheFirst("another type");
+    EXPECT_EQ(w.fcBG_tx->pressedButton(), t.typeButton(0));
+    EXPECT_EQ(t.f.prompts.size(), 4);
+
+    // Once the bank takes writes again, the same key saves the answer and moves on.
+    t.f.bank.db().exec("DROP TRIGGER refuse");
+    t.key(Qt::Key_Return);
+    EXPECT_EQ(w.CurrentRecord, 2);
+    EXPECT_EQ(t.stored(id(11, 1), "E2").toString(), "B");
+    EXPECT_EQ(t.stored(id(11, 1), "E3").toInt(), 1);
+    EXPECT_TRUE(t.pictureIs(0, ButtonPicture::Yes));
+    EXPECT_FALSE(w.singleOptions[1]->isChecked());
+    EXPECT_EQ(t.f.prompts.size(), 4);
+    w.close();
+}
+
 TEST(PracticeWindow, MultipleChoiceAndTheAnswerPanel)
 {
     PracticeWindowTest t(PracticeFixture::questionsSql(2, kChapter, 14, "ACD", 5));

@@ -57,7 +57,9 @@ TEST(Connection, RefusesFilesThatAreNotThisBankAndLeavesThemUnchanged)
          [](const QString& path) {
              QFile f(path);
              f.open(QIODevice::WriteOnly);
-             f.write("Standard Jet DB\0 this is not sqlite at all", 44);
+             // The inner NUL is part of the header; the literal's own closing one is not.
+             static const char header[] = "Standard Jet DB\0 this is not sqlite at all";
+             f.write(header, sizeof header - 1);
          }},
         {"another password",
          [](const QString& path) {

@@ -154,6 +154,18 @@ TEST(PaperTables, TotalScoreAndDeletion)
     bank.dm().DeletePaperTable("TAB_EXAM1");
     EXPECT_FALSE(bank.db().hasTable("tab_exam1"));
     EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_cj").toInt(), 1);
+
+    // The archive row cannot be removed: the paper stays with it, and both go once it can.
+    bank.db().exec(paperTableDdl("tab_exam2"));
+    bank.db().exec("INSERT INTO tab_cj (A1, A3, A3_1) VALUES ('tab_exam2', 't2', 2)");
+    bank.db().exec("CREATE TRIGGER keep_row BEFORE DELETE ON tab_cj BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    bank.dm().DeletePaperTable("tab_exam2");
+    EXPECT_TRUE(bank.db().hasTable("tab_exam2"));
+    EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_cj WHERE A1 = 'tab_exam2'").toInt(), 1);
+    bank.db().exec("DROP TRIGGER keep_row");
+    bank.dm().DeletePaperTable("tab_exam2");
+    EXPECT_FALSE(bank.db().hasTable("tab_exam2"));
+    EXPECT_EQ(bank.db().scalar("SELECT count(*) FROM tab_cj WHERE A1 = 'tab_exam2'").toInt(), 0);
 }
 
 TEST(PaperTables, EmptyTextIsStoredAsGiven)

@@ -3,6 +3,8 @@
 #include "test_bank.h"
 
 #include "store/bank_lock.h"
+#include "store/database.h"
+#include "store/schema.h"
 #include "store/user_bank.h"
 
 #include <QDir>
@@ -29,6 +31,16 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A bank as the builder ships it: schema and lock, no rows.
+void makeBank(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Database db;
+    db.open(path, Database::OpenMode::Create);
+    createSchema(db);
+    lockBank(db, defaultBankPassword());
 }
 
 constexpr auto kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -66,14 +78,14 @@ TEST(UserBank, FirstStartCopiesTheReadOnlyShippedBankIntoAWritableOwnCopy)
 {
     QTemporaryDir root;
     const QString shipped = root.path() + "/share/data/QIMING000001.mdb";
-    writeFile(shipped, "shipped bank");
+    makeBank(shipped);
     ASSERT_TRUE(QFile::setPermissions(shipped, kReadOnlyFile));
     const QString mine = root.path() + "/home/.local/share/qiming/data/QIMING000001.mdb";
 
     const BankCopy first = ensureUserBank(shipped, mine);
     EXPECT_TRUE(first.copied);
     EXPECT_TRUE(first.error.isEmpty());
-    EXPECT_EQ(readFile(mine), "shipped bank");
+    EXPECT_EQ(readFile(mine), readFile(shipped));
     EXPECT_TRUE(QFile::permissions(mine) & QFile::WriteOwner);
     EXPECT_FALSE(QFile::exists(mine + ".part"));
 
@@ -98,7 +110,7 @@ TEST(UserBank, AFailedCopyLeavesNoBankAndSaysWhy)
     EXPECT_FALSE(QFile::exists(mine));
 
     const QString shipped = root.path() + "/shipped.mdb";
-    writeFile(shipped, "shipped bank");
+    makeBank(shipped);
     QDir().mkpath(root.path() + "/locked");
     ASSERT_TRUE(QFile::setPermissions(root.path() + "/locked", kReadOnlyDir));
     const QString blocked = root.path() + "/locked/QIMING000001.mdb";
@@ -110,6 +122,43 @@ TEST(UserBank, AFailedCopyLeavesNoBankAndSaysWhy)
     }
     EXPECT_FALSE(QFile::exists(blocked + ".part"));
     QFile::setPermissions(root.path() + "/locked", kWritableDir);
+}
+
+TEST(UserBank, AShippedFileThatIsNoSoundBankIsNotCopied)
+{
+    QTemporaryDir root;
+    const QString sound = root.path() + "/sound.mdb";
+    makeBank(sound);
+    QByteArray truncated = readFile(sound);
+    truncated.truncate(truncated.size() / 2);
+    QByteArray garbled = readFile(sound);
+    garbled.replace(garbled.size() - 2048, 1024, QByteArray(1024, '\xff'));
+    Database other;
+    other.open(root.path() + "/other.mdb", Database::OpenMode::Create);
+    other.exec("create table t (a)");
+    other.close();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text", "shipped bank"},
+        {"empty", ""},
+        {"half a bank", truncated},
+        {"garbled pages", garbled},
+        {"another database", readFile(root.path() + "/other.mdb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shipped = root.path() + "/shipped.mdb";
+        writeFile(shipped, c.bytes);
+        const QString mine = root.path() + "/home/data/QIMING000001.mdb";
+        const BankCopy copy = ensureUserBank(shipped, mine);
+        EXPECT_FALSE(copy.copied);
+        EXPECT_TRUE(copy.error.startsWith("软件自带的题库已损坏")) << copy.error.toStdString();
+        EXPECT_FALSE(QFile::exists(mine));
+        EXPECT_FALSE(QFile::exists(mine + ".part"));
+    }
+    EXPECT_TRUE(ensureUserBank(sound, root.path() + "/home/data/QIMING000001.mdb").copied);
 }
 
 TEST(UserBank, AReadOnlyBankOrFolderIsRefusedAtConnection)

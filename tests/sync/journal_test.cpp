@@ -69,8 +69,9 @@ TEST(SyncJournal, RoundTripsEventsAndNamesOnlyJournals)
     const QString path = dir.filePath(sync::journalFileName(QStringLiteral("0123456789abcdef0123456789abcdef")));
     QString error;
     ASSERT_TRUE(sync::rewriteJournal(path, QStringLiteral("QIMING000001"), QStringLiteral("0123456789abcdef0123456789abcdef"),
-                                     {R"({"s":1,"o":5,"k":"answer","a":"甲 乙"})"}, &error));
-    ASSERT_TRUE(sync::appendToJournal(path, {R"({"s":2,"o":6,"k":"plan"})"}, &error));
+                                     {R"({"s":1,"o":5,"t":5,"d":"2026-03-07","k":"answer","q":"030101000001","a":"甲 乙","x":true})"},
+                                     &error));
+    ASSERT_TRUE(sync::appendToJournal(path, {R"({"s":2,"o":6,"t":6,"d":"2026-03-07","k":"study","sec":60})"}, &error));
     const sync::JournalFile j = sync::readJournal(path);
     ASSERT_EQ(j.status, sync::JournalFile::Status::Ok) << j.detail.toStdString();
     EXPECT_EQ(j.product, QStringLiteral("QIMING000001"));
@@ -189,9 +190,9 @@ TEST_F(SyncPair, OwnJournalIsRewrittenWhenItDoesNotHoldWhatWasWritten)
     EXPECT_EQ(j.events.size(), 5);
 }
 
-TEST_F(SyncPair, OwnJournalAheadOfTheBankIsLeftAlone)
+TEST_F(SyncPair, OwnJournalOfAnotherComputerUnderThisIdIsKeptAndThisOneTakesANewId)
 {
-    // Another computer wrote two more events under A's id (a copied configuration).
+    // Another computer wrote five answers under A's id (a copied configuration).
     SyncDevice clone(a.device);
     clone.clock = 5'000'000;
     for (const char* answer : {"A", "B", "C", "D", "A"})
@@ -201,9 +202,17 @@ TEST_F(SyncPair, OwnJournalAheadOfTheBankIsLeftAlone)
     writeAll(a.journalPath(), cloned);
     a.answer(Q2, "B");
     sync::SyncProblem problem{};
-    EXPECT_FALSE(sync::writeOwnJournal(a.dm(), a.outbox(), a.device, &problem));
-    EXPECT_EQ(problem.kind, Kind::JournalAhead);
+    sync::OwnJournalResult result;
+    EXPECT_TRUE(sync::writeOwnJournal(a.dm(), a.outbox(), a.device, &problem, &result));
+    EXPECT_TRUE(result.sharedId);
+    ASSERT_EQ(result.newDevice.size(), 32);
     EXPECT_EQ(readAll(a.journalPath()), cloned);
+    // A's own four events go on under the new id; the other computer's five are applied as its.
+    const sync::JournalFile mine = sync::readJournal(a.outbox() + "/" + sync::journalFileName(result.newDevice));
+    ASSERT_EQ(mine.status, sync::JournalFile::Status::Ok);
+    EXPECT_EQ(mine.events.size(), 4);
+    EXPECT_EQ(sync::applyJournals(a.dm(), a.outbox(), result.newDevice).applied, 5);
+    EXPECT_EQ(a.db().scalar("select E3 from tab_answ where A1=?", {Q1}).toLongLong(), 6);
 }
 
 TEST_F(SyncPair, MockExamResultsCountInTheArchiveFiguresUntilRemoved)

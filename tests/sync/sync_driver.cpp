@@ -67,6 +67,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(text));
         ++problems;
     });
+    QObject::connect(&carrier, &sync::SyncService::deviceChanged,
+                     [&settings](const QString& device) { sync::setDeviceId(settings, device); });
     carrier.setFolder(parser.value(folderOption));
     if (!carrier.isOn())
         return 1;

@@ -43,13 +43,15 @@ QString summary(const Bank& bank)
     QStringList types;
     for (auto it = perType.cbegin(); it != perType.cend(); ++it)
         types << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
-    return QStringLiteral("%1 questions (%2), %3 case stems, %4 chapters, %5 laws, %6 articles")
-        .arg(bank.questions.size())
-        .arg(types.join(QLatin1Char(' ')))
-        .arg(bank.cases.size())
-        .arg(bank.chapters.size())
-        .arg(bank.laws.size())
-        .arg(bank.articles.size()) +
+    return QStringLiteral("%1 questions (%2), %3 case stems, %4 chapters, %5 laws, %6 articles; %7 questions "
+                          "linked to a judicial interpretation")
+               .arg(bank.questions.size())
+               .arg(types.join(QLatin1Char(' ')))
+               .arg(bank.cases.size())
+               .arg(bank.chapters.size())
+               .arg(bank.laws.size())
+               .arg(bank.articles.size())
+               .arg(interpretationQuestions(bank)) +
            QStringLiteral("\n") + keyDistribution(bank).toString();
 }
 
@@ -78,7 +80,7 @@ int main(int argc, char** argv)
         bank = readSources(args[0], problems);
     }
     // Validation runs even after reading problems, so that one run lists everything.
-    problems += validate(bank, ValidateOptions{!draft});
+    problems += validate(bank, ValidateOptions{!draft, !synthetic});
     if (!problems.isEmpty()) {
         for (const auto& p : problems)
             print(QStringLiteral("error: ") + p.toString(), stderr);

@@ -83,6 +83,7 @@ struct Question {
     Body explanation;      // jx, may be empty
     int caseIndex = -1;    // index into Bank::cases for a part of a multi-part question
     int order = 0;         // xx: position within its chapter
+    QStringList alike;     // ids of questions meant to read alike (the likeness check spares them)
     Origin origin;
 };
 

@@ -331,7 +331,8 @@ private:
                                                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                                                QStringLiteral("G")};
         const QStringList keys = QStringList{QStringLiteral("stem"), QStringLiteral("answer"),
-                                             QStringLiteral("links"), QStringLiteral("jx")} +
+                                             QStringLiteral("links"), QStringLiteral("jx"),
+                                             QStringLiteral("alike")} +
                                  optionKeys;
         QString chapter;
         int currentCase = -1;
@@ -386,6 +387,8 @@ private:
                     const QString id = resolveLink(ref, r.field(QStringLiteral("links"))->origin);
                     if (!id.isEmpty()) q.links << id;
                 }
+                q.alike = r.value(QStringLiteral("alike"))
+                              .split(QRegularExpression(QStringLiteral("[\\s,，、;；]+")), Qt::SkipEmptyParts);
                 bank_.questions.append(q);
             } else {
                 problem(r.origin, QStringLiteral("unknown record @%1 in a question file").arg(r.kind));

@@ -1,5 +1,6 @@
 #include "validate.h"
 
+#include "likeness.h"
 #include "render.h"
 #include "rules.h"
 
@@ -38,6 +39,11 @@ public:
         checkCases();
         checkQuestions();
         checkKeyBalance();
+        if (options_.checkContent) {
+            checkKeyLengths();
+            checkAllOptionKeys();
+            checkLikeness();
+        }
         if (options_.checkQuotas) checkQuotas();
         return problems_;
     }
@@ -398,6 +404,156 @@ private:
                                 .arg(qRound(kMostOfOneLetter * 100)));
     }
 
+    // Share of single-choice questions whose key is strictly the longest option, per scope.
+    struct LongestKeys {
+        int longest = 0;
+        int singles = 0;
+    };
+
+    static bool keyIsLongest(const Question& q)
+    {
+        const int key = q.answer.at(0).unicode() - 'A';
+        const int length = optionLength(q.options.value(key));
+        for (int i = 0; i < q.options.size(); ++i)
+            if (i != key && optionLength(q.options[i]) >= length) return false;
+        return true;
+    }
+
+    bool hasSoundKey(const Question& q) const
+    {
+        if (q.answer.isEmpty() || q.options.size() < 2) return false;
+        for (const QChar c : q.answer)
+            if (c < QLatin1Char('A') || c.unicode() - 'A' >= q.options.size()) return false;
+        return true;
+    }
+
+    void checkKeyLengths()
+    {
+        LongestKeys bank;
+        QMap<QString, LongestKeys> subjects;
+        QMap<QString, LongestKeys> chapters;
+        for (const auto& q : bank_.questions) {
+            const AnswerKind kind = answerKindOf(q.type);
+            if ((kind != AnswerKind::Single && kind != AnswerKind::Multiple) || !hasSoundKey(q)) continue;
+            checkGiveAwayKey(q);
+            if (kind != AnswerKind::Single) continue;
+            const int longest = keyIsLongest(q) ? 1 : 0;
+            for (LongestKeys* scope : {&bank, &subjects[q.chapter.left(1)], &chapters[q.chapter.left(4)]}) {
+                scope->longest += longest;
+                ++scope->singles;
+            }
+        }
+        const auto report = [&](const Origin& where, const QString& scope, const LongestKeys& k, double most) {
+            if (k.longest <= k.singles * most) return;
+            problem(where, QStringLiteral("the key is strictly the longest option in %1 of %2 single-choice "
+                                          "questions of %3 (at most %4 % may be): a candidate could guess "
+                                          "by length")
+                               .arg(k.longest)
+                               .arg(k.singles)
+                               .arg(scope)
+                               .arg(qRound(most * 100)));
+        };
+        if (bank.singles >= kKeySampleSize)
+            report(QStringLiteral("questions"), QStringLiteral("the bank"), bank, kMostLongestKeys);
+        for (auto it = subjects.cbegin(); it != subjects.cend(); ++it)
+            if (it.value().singles >= kKeySampleSize)
+                report(chapterOrigin(it.key()), chapterName(it.key()), it.value(), kMostLongestKeys);
+        for (auto it = chapters.cbegin(); it != chapters.cend(); ++it)
+            if (it.value().singles >= kChapterSampleSize)
+                report(chapterOrigin(it.key()), chapterName(it.key()), it.value(), kMostLongestKeysInChapter);
+    }
+
+    void checkGiveAwayKey(const Question& q)
+    {
+        for (const QChar letter : q.answer) {
+            const int key = letter.unicode() - 'A';
+            const int length = optionLength(q.options[key]);
+            bool dwarfs = true;
+            for (int i = 0; i < q.options.size() && dwarfs; ++i)
+                dwarfs = i == key || length >= kGiveAwayLength * optionLength(q.options[i]);
+            if (dwarfs)
+                problem(q.origin, QStringLiteral("the key %1 (%2 characters) is at least twice as long as every "
+                                                 "other option: it gives itself away")
+                                      .arg(letter)
+                                      .arg(length));
+        }
+    }
+
+    void checkAllOptionKeys()
+    {
+        int multiples = 0;
+        int all = 0;
+        for (const auto& q : bank_.questions) {
+            if (answerKindOf(q.type) != AnswerKind::Multiple || !hasSoundKey(q)) continue;
+            ++multiples;
+            if (q.answer.size() == q.options.size()) ++all;
+        }
+        if (multiples >= kKeySampleSize && all > multiples * kMostAllOptionKeys)
+            problem(QStringLiteral("questions"),
+                    QStringLiteral("%1 of %2 multiple-choice keys take every option (at most %3 % may): "
+                                   "choosing all would pay")
+                        .arg(all)
+                        .arg(multiples)
+                        .arg(qRound(kMostAllOptionKeys * 100)));
+    }
+
+    // The text a candidate reads of a question: a part's shared case stem, its stem, its options.
+    QString readText(const Question& q) const
+    {
+        QString text;
+        if (q.caseIndex >= 0) text += toPlainText(bank_.cases.value(q.caseIndex).stem);
+        text += toPlainText(q.stem);
+        for (const auto& o : q.options)
+            text += toPlainText(o);
+        return text;
+    }
+
+    void checkLikeness()
+    {
+        QStringList texts;
+        QVector<int> groups; // the parts of one case are alike by design
+        QHash<QString, int> byId;
+        for (int i = 0; i < bank_.questions.size(); ++i) {
+            const Question& q = bank_.questions[i];
+            texts << readText(q);
+            groups << q.caseIndex;
+            byId.insert(q.id.toLower(), i);
+        }
+        QSet<QPair<int, int>> intended;
+        for (int i = 0; i < bank_.questions.size(); ++i)
+            for (const QString& id : bank_.questions[i].alike) {
+                const int other = byId.value(id.toLower(), -1);
+                if (other < 0)
+                    problem(bank_.questions[i].origin,
+                            QStringLiteral("alike: no question has the id %1").arg(id));
+                else
+                    intended.insert({qMin(i, other), qMax(i, other)});
+            }
+        for (const AlikePair& p : alikePairs(texts, groups, kMostAlike)) {
+            if (intended.contains({p.first, p.second})) continue;
+            const Question& a = bank_.questions[p.first];
+            const Question& b = bank_.questions[p.second];
+            problem(b.origin, QStringLiteral("stem and options are %1 % alike with %2 (%3): rewrite one, or "
+                                             "mark the pair as meant with \"alike: %2\"")
+                                  .arg(int(p.index * 100))
+                                  .arg(a.id, a.origin));
+        }
+    }
+
+    Origin chapterOrigin(const QString& code) const
+    {
+        for (const auto& c : bank_.chapters)
+            if (c.code == code) return c.origin;
+        return QStringLiteral("chapters.txt");
+    }
+
+    QString chapterName(const QString& code) const
+    {
+        for (const auto& c : bank_.chapters)
+            if (c.code == code) return code + QLatin1Char(' ') + c.name;
+        return code;
+    }
+
     void checkQuotas()
     {
         for (const auto& s : paperSubjects())
@@ -436,6 +592,30 @@ private:
 Problems validate(const Bank& bank, const ValidateOptions& options)
 {
     return Validator(bank, options).run();
+}
+
+int optionLength(const Body& option)
+{
+    return int(toPlainText(option).size());
+}
+
+bool isJudicialInterpretation(const Law& law)
+{
+    return law.name.startsWith(QStringLiteral("最高人民法院")) || law.name.startsWith(QStringLiteral("最高人民检察院"));
+}
+
+int interpretationQuestions(const Bank& bank)
+{
+    QSet<QString> laws;
+    for (const auto& l : bank.laws)
+        if (isJudicialInterpretation(l)) laws.insert(l.id);
+    int n = 0;
+    for (const auto& q : bank.questions)
+        n += std::any_of(q.links.cbegin(), q.links.cend(),
+                         [&](const QString& id) { return laws.contains(id.left(6)); })
+                 ? 1
+                 : 0;
+    return n;
 }
 
 KeyDistribution keyDistribution(const Bank& bank)
