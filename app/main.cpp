@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "startup.h"
 #include "dialogs/prompt_dialog.h"
+#include "import/import_command.h"
 #include "windows.h"
 
 #include "platform/activate_window.h"
@@ -112,6 +113,12 @@ int refuseBank(const QString& reason)
 int main(int argc, char** argv)
 {
     keepFreedHeapForReuse();
+    if (isImportCommand(argc, argv)) {
+        // Needs no display: it reads files and prints what it found.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        return runImportCommand(QCoreApplication::arguments(), out, err);
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("启明学堂: practice and mock exams for the qualification examination."));
     parser.addHelpOption();
