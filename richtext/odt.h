@@ -24,8 +24,7 @@ bool writeOpenDocumentText(const QTextDocument& doc, const QString& path);
 // twin (where the element has none yet).
 QByteArray withAsianTwins(const QByteArray& xml);
 
-// The entries of a zip archive (name and content), in their order; empty when it is not one
-// this reader understands (stored or deflated entries, no encryption).
+// The entries of a zip archive (name and content), in their order; empty when it cannot be read.
 QList<QPair<QString, QByteArray>> readZip(const QByteArray& archive);
 
 } // namespace qiming

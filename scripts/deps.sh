@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n
-  libsqlite3-dev zlib1g-dev libfluidsynth-dev timgm6mb-soundfont
+  libsqlite3-dev libfluidsynth-dev timgm6mb-soundfont
   libuchardet-dev libquazip1-qt6-dev
   fonts-arphic-uming fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
