@@ -137,12 +137,12 @@ int main(int argc, char** argv)
     parser.addOption(bankOption);
     QCoreApplication::setApplicationName(QStringLiteral("qiming"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QIMING_VERSION));
-    QStringList arguments;
     {
         // The bank's password check takes thousands of hash rounds: they run on the side while
         // the application connects to the display. The connection still checks the bank itself
         // and refuses it before anything shows. (The arguments are read once more, telling any
         // mistake, when the application exists.)
+        QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
         const bool understood = parser.parse(arguments);
@@ -156,9 +156,7 @@ int main(int argc, char** argv)
             prehashBankPassword(chosenBankPath(parser.value(bankOption)), bankPassword());
     }
 
-    if (!arguments.contains(QLatin1String("--help")) && !arguments.contains(QLatin1String("-h")) &&
-        !arguments.contains(QLatin1String("--version")) && !arguments.contains(QLatin1String("-v")))
-        scaleInterfaceToScreen(argc, argv);
+    scaleInterfaceToScreen(argc, argv);
     GuardedApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("启明学堂"));
     // Qt's own texts (standard buttons, file dialogs) in Chinese, like the rest of the program.
