@@ -66,36 +66,28 @@ QStringList searchTerms(const QString& text)
 {
     // Pasted text may carry NULs and other control characters: they are dropped, while tabs
     // and line breaks separate fragments like blanks.
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isSpace())
-            clean += QLatin1Char(' ');
-        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
-            clean += c;
-    }
     QStringList terms;
     QString term;
-    bool quoted = false;
-    for (const QChar c : clean) {
-        if (c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D)) {
-            quoted = !quoted;
-        } else if (c == QLatin1Char(' ') && !quoted) {
-            if (!term.trimmed().isEmpty())
-                terms << term.trimmed();
-            term.clear();
-            continue;
-        } else {
-            term += c;
-            continue;
-        }
-        // A quote ends the fragment before it: "a b"c is two fragments.
+    const auto flush = [&] {
         if (!term.trimmed().isEmpty())
             terms << term.trimmed();
         term.clear();
+    };
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D)) {
+            quoted = !quoted;
+            flush(); // a quote ends the fragment before it: "a b"c is two fragments
+        } else if (c.isSpace()) {
+            if (quoted)
+                term += QLatin1Char(' ');
+            else
+                flush();
+        } else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format) {
+            term += c;
+        }
     }
-    if (!term.trimmed().isEmpty())
-        terms << term.trimmed();
+    flush();
     terms.removeDuplicates();
     return terms;
 }
